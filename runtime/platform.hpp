@@ -1,0 +1,48 @@
+// The small interface behind which the desktop and headless backends sit.
+// The runtime's pixel work never looks past it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "runtime.hpp"
+
+enum class end_reason { escape, close, error, frames };
+
+struct platform_backend {
+  virtual ~platform_backend() = default;
+
+  // Window and presentation. present() gets the finished screen; live() hands over the
+  // screen's current content before the first present (the backend decides when to show it).
+  virtual void set_title(const std::string& title) = 0;
+  virtual void fullscreen() = 0;
+  virtual void present(const colour32* pixels, int width, int height) = 0;
+
+  // Time: seconds since midnight (wrapping), and the two waits.
+  virtual double clock_seconds() = 0;
+  virtual void limit_rate(std::int32_t per_second) = 0;
+  virtual void delay_seconds(double seconds) = 0;
+
+  // Keys: the buffer and the set of held keys.
+  virtual bool key_pop(std::string& key) = 0;
+  virtual bool key_held(std::int32_t code) = 0;
+
+  // Error boxes: true for "yes". A critical box has only OK.
+  virtual bool error_box(const std::string& title, const std::string& text, bool critical) = 0;
+
+  // The seed actually used for num_randomize(requested).
+  virtual double seed_for(double requested) { return requested; }
+
+  // Trace lines ("<frames> <event>"); dropped unless the backend traces.
+  virtual void trace(const std::string& /*event*/) {}
+
+  // Ends the program; does not return to the caller.
+  [[noreturn]] virtual void end_program(end_reason why) = 0;
+};
+
+// The backend in use; set by the executable's main before run_game starts.
+platform_backend& platform();
+void platform_install(platform_backend* backend);
+
+// The program's own entry point.
+void run_game();
