@@ -1,0 +1,136 @@
+// The three backdrops behind the puzzle: their set-ups, their frames and scene 2's fade.
+#include <algorithm>
+#include <optional>
+
+#include "game.hpp"
+
+void setup_scene() {
+  if (scene_number == 0)
+    setup_scene_0();
+  else if (scene_number == 1)
+    setup_scene_1();
+  else
+    setup_scene_2();
+}
+
+void scene_frame() {
+  if (scene_number == 0)
+    frame_scene_0();
+  else if (scene_number == 1)
+    frame_scene_1();
+  else
+    frame_scene_2();
+}
+
+// ---------------------------------------------------------------- scene 0: worms and spiders
+
+void setup_scene_0() {
+  if (canvas_image != 0) image_free(canvas_image);
+  canvas_image = image_new(960, 480, 32);
+  worms.make(1, 25);
+  // The worms' play area, the whole screen, is set here once the worms exist.
+  worms_need_init = -1;
+  spiders.make(1, 5);
+  spider_count = 0;
+  frame_count = 0;
+  sound_loop(music_sound);
+}
+
+void frame_scene_0() {
+  image_set_colors(std::nullopt, brown_background);
+  screen_clear();
+  show_help(1.0f);
+  // The worms' tracks eat the help text but never the board, printed after them.
+  image_put_image(canvas_image, 0);
+  draw_board(0.0f);
+  // The worms crawl here, after the board, so they can see its text.
+  frame_count = wrap_i16(frame_count + 1);
+  // The spiders come here: one more every 300 frames up to five, each drawn, moved and
+  // placed anew once well past an edge.
+}
+
+// ---------------------------------------------------------------- scene 1: bats over the house
+
+void setup_scene_1() {
+  if (overlay_image != 0) image_free(overlay_image);
+  overlay_image = image_new(1200, 700, 32);
+  sound_set_volume(bats_sound, 0.0f);
+  sound_loop(bats_sound);  // silent until bats appear
+  last_bat = -1;
+  bats_volume = 0;
+}
+
+void raise_bats_volume() {
+  if (bats_volume < 1) bats_volume = static_cast<float>(static_cast<double>(bats_volume) + 0.001);
+}
+
+void frame_scene_1() {
+  image_set_dest(overlay_image);
+  image_line(0, 0, 1200, 700, line_kind_fill, image_rgb32(0, 0, 128));
+  // The volume reached by the end of the previous frame.
+  sound_set_volume(bats_sound, bats_volume);
+  image_put_image(house_picture);
+  // The bats come here: a random draw every frame adds one with chance 1 in 4 (up to
+  // 10,000, each then calling raise_bats_volume), then every bat is moved and drawn onto
+  // the overlay.
+  image_set_dest(0);
+  image_put_image(overlay_image, 0);
+  show_help(0.0f);
+  draw_board(1.0f);
+}
+
+// ---------------------------------------------------------------- scene 2: the fade
+
+void setup_scene_2() {
+  if (overlay_image != 0) image_free(overlay_image);
+  overlay_image = image_new(1200, 700, 32);
+  pumpkin_x = 600;
+  pumpkin_y = 340;
+  pumpkin_size = 480;
+  overlay_alpha = 0;
+  overlay_alpha_step = 2;
+  pumpkin_wait = fade_wait(num_rnd());
+  pumpkin_mark = static_cast<float>(timer_seconds());
+}
+
+float fade_wait(const float& r) { return 56.0f + 25.0f * r; }
+
+void fade_step() {
+  const float now = static_cast<float>(timer_seconds());
+  float passed = now - pumpkin_mark;
+  // Past midnight the clock starts again from 0.
+  if (now < pumpkin_mark) passed = passed + 86400.0f;
+
+  if (passed > pumpkin_wait) {
+    overlay_alpha = to_i32(static_cast<float>(overlay_alpha) + overlay_alpha_step);
+    if (overlay_alpha > 430) {
+      overlay_alpha = 430;
+      overlay_alpha_step = -overlay_alpha_step;
+    }
+    if (overlay_alpha == 256 && overlay_alpha_step > 0) sound_play(sting_sound);
+    if (overlay_alpha < 0) {
+      overlay_alpha = 0;
+      overlay_alpha_step = -overlay_alpha_step;
+      pumpkin_wait = fade_wait(num_rnd());
+      pumpkin_mark = static_cast<float>(timer_seconds());
+    }
+  } else {
+    const float r = num_rnd();
+    if (r < 0.001f && !sound_is_playing(wolves_sound)) sound_play(wolves_sound);
+  }
+}
+
+void frame_scene_2() {
+  const float r = num_rnd();
+  if (r < 0.2f) {
+    image_set_dest(overlay_image);
+    // The jack-o'-lantern is drawn here, over what the overlay already holds.
+    image_set_dest(0);
+  }
+  image_put_image(heads_picture, 0);
+  image_set_alpha(std::min(overlay_alpha, 255), overlay_image);
+  image_put_image(overlay_image, 0);
+  fade_step();
+  show_help(0.0f);
+  draw_board(0.0f);
+}
