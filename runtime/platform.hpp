@@ -39,7 +39,18 @@ struct platform_backend {
 
   // Ends the program; does not return to the caller.
   [[noreturn]] virtual void end_program(end_reason why) = 0;
+
+  // Sound output. false: the default audio device, or, when there is none, a loopback device
+  // rendered at the real pace. true: a loopback device that renders only what the backend's
+  // clock hands to sound_advance_time().
+  virtual bool sound_in_virtual_time() { return false; }
 };
+
+// The backend's virtual clock moved on: render exactly that much sound (fractions of a
+// sample carry over). Does nothing unless the backend asked for virtual time.
+void sound_advance_time(std::int64_t nanoseconds);
+// Closes every sound and the audio device; handles start again from 1 afterwards.
+void sound_shutdown();
 
 // The backend in use; set by the executable's main before run_game starts.
 platform_backend& platform();
