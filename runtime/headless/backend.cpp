@@ -1,0 +1,235 @@
+// The headless backend and the harness's run.
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <deque>
+#include <exception>
+#include <filesystem>
+#include <thread>
+
+#include "headless.hpp"
+#include "runtime.hpp"
+
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wconversion"
+#pragma GCC diagnostic ignored "-Wfloat-conversion"
+#pragma GCC diagnostic ignored "-Wsign-conversion"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#endif
+#include <stb_image_write.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+namespace headless {
+
+namespace {
+constexpr std::int64_t ns_per_second = 1'000'000'000;
+constexpr std::int64_t ns_per_day = 86'400 * ns_per_second;
+}  // namespace
+
+virtual_clock::virtual_clock(double start_seconds)
+    : now_(round_to<std::int64_t>(static_cast<long double>(start_seconds) * ns_per_second)) {}
+
+double virtual_clock::seconds() const {
+  std::int64_t of_day = now_ % ns_per_day;
+  return static_cast<double>(of_day / ns_per_second) +
+         static_cast<double>(of_day % ns_per_second) / static_cast<double>(ns_per_second);
+}
+
+std::int64_t virtual_clock::next_slot(std::int32_t per_second) {
+  if (per_second <= 0) return 0;
+  // Slot k starts at ceil(k / n seconds) in whole nanoseconds, always reckoned from k, so
+  // thousands of slots add no rounding drift.
+  __int128 n = per_second;
+  __int128 k = static_cast<__int128>(now_) * n / ns_per_second + 1;
+  auto next = static_cast<std::int64_t>((k * ns_per_second + n - 1) / n);
+  std::int64_t moved = next - now_;
+  now_ = next;
+  return moved;
+}
+
+std::int64_t virtual_clock::delay(double seconds) {
+  if (!(seconds > 0)) return 0;
+  std::int64_t moved = round_to<std::int64_t>(static_cast<long double>(seconds) * ns_per_second);
+  now_ += moved;
+  return moved;
+}
+
+namespace {
+
+// Thrown on the program thread by end_program and caught at the top of that thread.
+struct program_ended {
+  end_reason why;
+};
+
+const char* reason_name(end_reason why) {
+  switch (why) {
+    case end_reason::escape: return "escape";
+    case end_reason::close: return "close";
+    case end_reason::error: return "error";
+    case end_reason::frames: return "frames";
+  }
+  return "escape";
+}
+
+class headless_backend final : public platform_backend {
+ public:
+  explicit headless_backend(const options& opts) : opts_(opts), clock_(opts.clock) {}
+
+  // The events due before the program's first frame.
+  void start() { after_frame(); }
+
+  void set_title(const std::string&) override {}
+  void fullscreen() override {}
+
+  void present(const colour32* pixels, int width, int height) override {
+    ++frames_;
+    if (snapped(frames_)) write_snapshot(pixels, width, height);
+    if (frames_ == opts_.frames) end_program(end_reason::frames);
+    after_frame();
+  }
+
+  double clock_seconds() override { return clock_.seconds(); }
+  void limit_rate(std::int32_t per_second) override {
+    sound_advance_time(clock_.next_slot(per_second));
+  }
+  void delay_seconds(double seconds) override { sound_advance_time(clock_.delay(seconds)); }
+
+  bool key_pop(std::string& key) override {
+    if (keys_.empty()) return false;
+    key = std::move(keys_.front());
+    keys_.pop_front();
+    return true;
+  }
+  bool key_held(std::int32_t code) override { return code == 27 && escape_held_; }
+
+  bool error_box(const std::string&, const std::string&, bool) override { return opts_.answer_yes; }
+  double seed_for(double) override { return opts_.seed; }
+
+  void trace(const std::string& event) override {
+    if (!opts_.trace) return;
+    std::string line = std::to_string(frames_) + " " + event;
+    if (opts_.trace_sink) {
+      opts_.trace_sink(line);
+    } else {
+      std::fputs(line.c_str(), stdout);
+      std::fputc('\n', stdout);
+      std::fflush(stdout);
+    }
+  }
+
+  [[noreturn]] void end_program(end_reason why) override { throw program_ended{why}; }
+
+  bool sound_in_virtual_time() override { return true; }
+
+  std::int64_t frames() const { return frames_; }
+
+ private:
+  // Right after presented frame frames_ (or at start): what the script gives frame + 1.
+  void after_frame() {
+    std::int64_t next = frames_ + 1;
+    auto due = opts_.keys.find(next);
+    if (due != opts_.keys.end()) keys_.insert(keys_.end(), due->second.begin(), due->second.end());
+    if (opts_.hold_escape == next) escape_held_ = true;
+    if (opts_.close == next) end_program(end_reason::close);
+  }
+
+  bool snapped(std::int64_t frame) const {
+    for (const auto& r : opts_.snaps)
+      if (frame >= r.first && frame <= r.last) return true;
+    return false;
+  }
+
+  void write_snapshot(const colour32* pixels, int width, int height) {
+    if (!pixels || width <= 0 || height <= 0) return;
+    std::vector<unsigned char> rgba(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    for (std::size_t i = 0; i < rgba.size() / 4; ++i) {
+      colour32 c = pixels[i];
+      rgba[i * 4 + 0] = static_cast<unsigned char>(c >> 16);
+      rgba[i * 4 + 1] = static_cast<unsigned char>(c >> 8);
+      rgba[i * 4 + 2] = static_cast<unsigned char>(c);
+      rgba[i * 4 + 3] = static_cast<unsigned char>(c >> 24);
+    }
+    std::array<char, 32> name{};
+    std::snprintf(name.data(), name.size(), "frame-%06lld.png", static_cast<long long>(frames_));
+    std::filesystem::path path = std::filesystem::path(opts_.out) / name.data();
+    std::error_code ec;
+    std::filesystem::create_directories(opts_.out, ec);
+    if (!stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4))
+      std::fprintf(stderr, "grimwatch-headless: could not write %s\n", path.c_str());
+  }
+
+  const options& opts_;
+  virtual_clock clock_;
+  std::int64_t frames_ = 0;
+  std::deque<std::string> keys_;
+  bool escape_held_ = false;
+};
+
+}  // namespace
+
+run_result run(const options& opts, const std::function<void()>& program) {
+  headless_backend backend(opts);
+  platform_backend* previous = &platform();
+  platform_install(&backend);
+
+  run_result result;
+  std::exception_ptr failure;
+  std::thread program_thread([&] {
+    num_setup_thread();
+    try {
+      backend.start();
+      program();
+      result.why = end_reason::escape;
+    } catch (const program_ended& ended) {
+      result.why = ended.why;
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  });
+  program_thread.join();
+
+  result.frames = backend.frames();
+  if (!failure) backend.trace(std::string("end ") + reason_name(result.why));
+  sound_shutdown();
+  platform_install(previous);
+  if (failure) std::rethrow_exception(failure);
+  return result;
+}
+
+int main_entry(int argc, char** argv, void (*program)()) {
+  options opts;
+  std::string error;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (!parse_options(args, opts, error)) {
+    std::fprintf(stderr, "grimwatch-headless: %s\n%s", error.c_str(), usage().c_str());
+    return 2;
+  }
+  std::error_code ec;
+  // Snapshots go where --out named from the folder we were started in.
+  opts.out = std::filesystem::absolute(opts.out, ec).string();
+  if (opts.assets.empty()) {
+    std::array<char, 4096> self{};
+    ssize_t n = readlink("/proc/self/exe", self.data(), self.size() - 1);
+    if (n > 0) opts.assets = std::filesystem::path(std::string(self.data(), static_cast<std::size_t>(n)))
+                                 .parent_path()
+                                 .string();
+  }
+  if (!opts.assets.empty() && chdir(opts.assets.c_str()) != 0) {
+    std::fprintf(stderr, "grimwatch-headless: cannot use \"%s\" as the assets folder\n%s",
+                 opts.assets.c_str(), usage().c_str());
+    return 2;
+  }
+  opts.assets.clear();  // already there
+  run(opts, program);
+  std::fflush(stdout);
+  return 0;
+}
+
+}  // namespace headless

@@ -1,0 +1,337 @@
+// Sound: every file decoded whole into memory by libsndfile, played by OpenAL Soft.
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
+#include <sndfile.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform.hpp"
+#include "runtime.hpp"
+
+namespace {
+
+constexpr ALCint mix_rate = 44100;
+constexpr std::int64_t ns_per_second = 1'000'000'000;
+
+struct sound_record {
+  std::string file;
+  ALuint source = 0;
+  ALuint buffer = 0;
+  float volume = 1.0f;  // what the program last set; the trace reports changes only
+};
+
+// Samples of mix_rate in `ns` nanoseconds, rounded down; exact for any length.
+std::int64_t samples_in(std::int64_t ns) {
+  return ns / ns_per_second * mix_rate + ns % ns_per_second * mix_rate / ns_per_second;
+}
+
+class audio_output {
+ public:
+  ~audio_output() { close(); }
+
+  // Opens the output on first use. False when no context could be made at all.
+  bool ready() {
+    if (context_) return true;
+    if (tried_) return false;
+    tried_ = true;
+    virtual_time_ = platform().sound_in_virtual_time();
+    if (!virtual_time_) open_default();
+    if (!context_) open_loopback();
+    if (!context_) return false;
+    if (loopback_ && !virtual_time_) start_pacer();
+    return true;
+  }
+
+  // Virtual time moved on by `ns`; loopback in virtual time renders exactly that much.
+  void advance(std::int64_t ns) {
+    if (ns <= 0) return;
+    virtual_ns_ += ns;
+    if (!context_ || !virtual_time_) return;
+    render_up_to(samples_in(virtual_ns_));
+  }
+
+  void close() {
+    stop_pacer();
+    if (context_) {
+      alcMakeContextCurrent(nullptr);
+      alcDestroyContext(context_);
+      context_ = nullptr;
+    }
+    if (device_) {
+      alcCloseDevice(device_);
+      device_ = nullptr;
+    }
+    loopback_ = false;
+    tried_ = false;
+    virtual_ns_ = 0;
+    rendered_ = 0;
+  }
+
+ private:
+  void open_default() {
+    device_ = alcOpenDevice(nullptr);
+    if (!device_) return;
+    context_ = alcCreateContext(device_, nullptr);
+    if (!context_ || !alcMakeContextCurrent(context_)) {
+      if (context_) alcDestroyContext(context_);
+      context_ = nullptr;
+      alcCloseDevice(device_);
+      device_ = nullptr;
+    }
+  }
+
+  void open_loopback() {
+    if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return;
+    auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
+        alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    render_ = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(
+        alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+    if (!open || !render_) return;
+    device_ = open(nullptr);
+    if (!device_) return;
+    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT,
+                                 ALC_FORMAT_TYPE_SOFT,     ALC_FLOAT_SOFT,
+                                 ALC_FREQUENCY,            mix_rate,
+                                 0};
+    context_ = alcCreateContext(device_, attributes);
+    if (!context_ || !alcMakeContextCurrent(context_)) {
+      if (context_) alcDestroyContext(context_);
+      context_ = nullptr;
+      alcCloseDevice(device_);
+      device_ = nullptr;
+      return;
+    }
+    loopback_ = true;
+    rendered_ = samples_in(virtual_ns_);  // time before the device existed had no sound
+  }
+
+  void render_up_to(std::int64_t target) {
+    constexpr std::int64_t chunk = 4096;
+    if (scratch_.empty()) scratch_.resize(static_cast<std::size_t>(chunk) * 2);
+    while (rendered_ < target) {
+      std::int64_t n = std::min(chunk, target - rendered_);
+      render_(device_, scratch_.data(), static_cast<ALCsizei>(n));
+      rendered_ += n;
+    }
+  }
+
+  // No audio device: the mix still runs, at the pace of the real clock, so sounds end on time.
+  void start_pacer() {
+    pacing_ = true;
+    pacer_ = std::thread([this] {
+      auto start = std::chrono::steady_clock::now();
+      while (pacing_.load()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                      std::chrono::steady_clock::now() - start)
+                      .count();
+        render_up_to(samples_in(ns));
+      }
+    });
+  }
+
+  void stop_pacer() {
+    pacing_ = false;
+    if (pacer_.joinable()) pacer_.join();
+  }
+
+  ALCdevice* device_ = nullptr;
+  ALCcontext* context_ = nullptr;
+  LPALCRENDERSAMPLESSOFT render_ = nullptr;
+  bool tried_ = false;
+  bool loopback_ = false;
+  bool virtual_time_ = false;
+  std::int64_t virtual_ns_ = 0;
+  std::int64_t rendered_ = 0;
+  std::vector<float> scratch_;
+  std::thread pacer_;
+  std::atomic<bool> pacing_{false};
+};
+
+audio_output& audio() {
+  static audio_output output;
+  return output;
+}
+
+std::vector<sound_record>& sounds() {
+  static std::vector<sound_record> all;
+  return all;
+}
+
+void trace_sound(const sound_record& s, const std::string& what) {
+  platform().trace("sound \"" + s.file + "\" " + what);
+}
+
+// The record a handle names; 0 gives null quietly, any other stranger raises 258.
+sound_record* find_sound(sound_handle s, src_loc loc) {
+  if (s == 0) return nullptr;
+  auto& all = sounds();
+  if (s < 0 || static_cast<std::size_t>(s) > all.size()) {
+    raise_error(258, loc);
+    return nullptr;
+  }
+  return &all[static_cast<std::size_t>(s) - 1];
+}
+
+// A log line such as "data : 88200 (should be 39956)" is how libsndfile tells of a cut file.
+bool looks_truncated(SNDFILE* f) {
+  std::vector<char> log(16384);
+  sf_command(f, SFC_GET_LOG_INFO, log.data(), static_cast<int>(log.size()));
+  std::string text(log.data());
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(at, end - at);
+    if ((line.rfind("data", 0) == 0 || line.rfind("SSND", 0) == 0) &&
+        line.find("(should be") != std::string::npos)
+      return true;
+    at = end + 1;
+  }
+  return false;
+}
+
+struct decoded {
+  std::vector<float> samples;
+  int channels = 0;  // 1 or 2
+  int rate = 0;
+};
+
+bool decode(const std::string& file, decoded& out) {
+  SF_INFO info{};
+  SNDFILE* f = sf_open(file.c_str(), SFM_READ, &info);
+  if (!f) return false;
+  bool ok = info.frames > 0 && info.channels > 0 && info.samplerate > 0 && !looks_truncated(f);
+  std::vector<float> raw;
+  if (ok) {
+    raw.resize(static_cast<std::size_t>(info.frames) * static_cast<std::size_t>(info.channels));
+    ok = sf_readf_float(f, raw.data(), info.frames) == info.frames;
+  }
+  sf_close(f);
+  if (!ok) return false;
+  out.rate = info.samplerate;
+  if (info.channels <= 2) {
+    out.channels = info.channels;
+    out.samples = std::move(raw);
+    return true;
+  }
+  // More than two channels: their average, as mono.
+  out.channels = 1;
+  out.samples.assign(static_cast<std::size_t>(info.frames), 0.0f);
+  auto ch = static_cast<std::size_t>(info.channels);
+  for (std::size_t i = 0; i < out.samples.size(); ++i) {
+    float sum = 0.0f;
+    for (std::size_t c = 0; c < ch; ++c) sum += raw[i * ch + c];
+    out.samples[i] = sum / static_cast<float>(info.channels);
+  }
+  return true;
+}
+
+bool playing(const sound_record& s) {
+  if (!s.source) return false;
+  ALint state = AL_STOPPED;
+  alGetSourcei(s.source, AL_SOURCE_STATE, &state);
+  return state == AL_PLAYING;
+}
+
+}  // namespace
+
+sound_handle sound_open(const std::string& file) {
+  sound_record rec;
+  rec.file = file;
+  decoded d;
+  if (!decode(file, d)) {
+    trace_sound(rec, "failed");
+    return 0;
+  }
+  if (audio().ready()) {
+    alGetError();
+    alGenBuffers(1, &rec.buffer);
+    ALenum format = d.channels == 2 ? AL_FORMAT_STEREO_FLOAT32 : AL_FORMAT_MONO_FLOAT32;
+    alBufferData(rec.buffer, format, d.samples.data(),
+                 static_cast<ALsizei>(d.samples.size() * sizeof(float)), d.rate);
+    alGenSources(1, &rec.source);
+    alSourcei(rec.source, AL_SOURCE_RELATIVE, AL_TRUE);
+    alSource3f(rec.source, AL_POSITION, 0.0f, 0.0f, 0.0f);
+    alSourcef(rec.source, AL_ROLLOFF_FACTOR, 0.0f);
+    alSourcef(rec.source, AL_MAX_GAIN, 1000.0f);  // gains above 1 reach the mixer unclamped
+    alSourcei(rec.source, AL_BUFFER, static_cast<ALint>(rec.buffer));
+    if (alGetError() != AL_NO_ERROR) {
+      if (rec.source) alDeleteSources(1, &rec.source);
+      if (rec.buffer) alDeleteBuffers(1, &rec.buffer);
+      trace_sound(rec, "failed");
+      return 0;
+    }
+  }
+  auto& all = sounds();
+  all.push_back(std::move(rec));
+  trace_sound(all.back(), "opened");
+  return static_cast<sound_handle>(all.size());
+}
+
+void sound_play(sound_handle s, src_loc loc) {
+  sound_record* rec = find_sound(s, loc);
+  if (!rec) return;
+  trace_sound(*rec, "play");
+  if (!rec->source) return;
+  alSourcei(rec->source, AL_LOOPING, AL_FALSE);
+  alSourceRewind(rec->source);
+  alSourcePlay(rec->source);
+}
+
+void sound_loop(sound_handle s, src_loc loc) {
+  sound_record* rec = find_sound(s, loc);
+  if (!rec) return;
+  trace_sound(*rec, "loop");
+  if (!rec->source) return;
+  alSourcei(rec->source, AL_LOOPING, AL_TRUE);
+  if (!playing(*rec)) alSourcePlay(rec->source);
+}
+
+void sound_stop(sound_handle s, src_loc loc) {
+  sound_record* rec = find_sound(s, loc);
+  if (!rec) return;
+  trace_sound(*rec, "stop");
+  if (!rec->source) return;
+  alSourceStop(rec->source);
+  alSourceRewind(rec->source);
+}
+
+void sound_set_volume(sound_handle s, float gain, src_loc loc) {
+  sound_record* rec = find_sound(s, loc);
+  if (!rec) return;
+  if (std::memcmp(&gain, &rec->volume, sizeof gain) != 0) {
+    rec->volume = gain;
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(gain));
+    trace_sound(*rec, std::string("volume ") + text);
+  }
+  if (!rec->source) return;
+  alSourcef(rec->source, AL_GAIN, gain > 0.0f ? gain : 0.0f);  // OpenAL refuses negatives
+}
+
+bool sound_is_playing(sound_handle s, src_loc loc) {
+  sound_record* rec = find_sound(s, loc);
+  return rec && playing(*rec);
+}
+
+void sound_advance_time(std::int64_t nanoseconds) { audio().advance(nanoseconds); }
+
+void sound_shutdown() {
+  for (auto& rec : sounds()) {
+    if (rec.source) {
+      alSourceStop(rec.source);
+      alDeleteSources(1, &rec.source);
+    }
+    if (rec.buffer) alDeleteBuffers(1, &rec.buffer);
+  }
+  sounds().clear();
+  audio().close();
+}
