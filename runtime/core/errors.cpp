@@ -1,0 +1,64 @@
+// Runtime errors: the report box, its answer and the trace line.
+#include <unistd.h>
+
+#include <array>
+#include <cstdlib>
+#include <string>
+
+#include "internal.hpp"
+#include "platform.hpp"
+
+namespace rt {
+
+const std::string& program_file_name() {
+  static const std::string name = [] {
+    std::array<char, 4096> buf{};
+    ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size() - 1);
+    if (n <= 0) return std::string("program");
+    std::string path(buf.data(), static_cast<std::size_t>(n));
+    std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+  }();
+  return name;
+}
+
+namespace {
+std::string report_text(int number, unsigned line) {
+  return "Line: " + std::to_string(line) + " (in main module)\n" + error_message(number);
+}
+}  // namespace
+
+[[noreturn]] void raise_critical_line(int number, unsigned line) {
+  std::string title = "Critical Error #" + std::to_string(number) + " - " + program_file_name();
+  platform().error_box(title, report_text(number, line), true);
+  platform().trace("error " + std::to_string(number) + " line " + std::to_string(line) +
+                   " answer no");
+  platform().end_program(end_reason::error);
+  std::abort();  // a backend whose end returned
+}
+
+}  // namespace rt
+
+const char* error_message(int number) {
+  switch (number) {
+    case 2: return "Syntax error";
+    case 4: return "Out of DATA";
+    case 5: return "Illegal function call";
+    case 6: return "Overflow";
+    case 9: return "Subscript out of range";
+    case 11: return "Division by zero";
+    case 258: return "Invalid handle";
+    default: return "Unprintable error";
+  }
+}
+
+void raise_error(int number, src_loc loc) {
+  std::string title = "Unhandled Error #" + std::to_string(number) + " - " + rt::program_file_name();
+  std::string text = rt::report_text(number, loc.line()) + "\nContinue?";
+  bool yes = platform().error_box(title, text, false);
+  platform().trace("error " + std::to_string(number) + " line " + std::to_string(loc.line()) +
+                   " answer " + (yes ? "yes" : "no"));
+  if (!yes) platform().end_program(end_reason::error);
+}
+
+void raise_critical(int number, src_loc loc) { rt::raise_critical_line(number, loc.line()); }
