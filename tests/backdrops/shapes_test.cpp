@@ -10,38 +10,22 @@
 #include <map>
 #include <numbers>
 #include <set>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "platform.hpp"
 #include "runtime.hpp"
+#include "test_backend.hpp"
 
 namespace {
 
-// Records every error box, answers yes, and can look at the runtime while a box is up.
-struct recording_backend final : platform_backend {
-  std::vector<int> errors;
+// The scripted backend, able to look at the runtime while an error box is up.
+struct watching_backend final : test_backend {
   std::function<void()> during_error;
-
-  void set_title(const std::string&) override {}
-  void fullscreen() override {}
-  void present(const colour32*, int, int) override {}
-  double clock_seconds() override { return 43200; }
-  void limit_rate(std::int32_t) override {}
-  void delay_seconds(double) override {}
-  bool key_pop(std::string&) override { return false; }
-  bool key_held(std::int32_t) override { return false; }
-  bool error_box(const std::string& title, const std::string&, bool) override {
-    const std::string head = "Unhandled Error #";
-    int number = -1;
-    if (title.rfind(head, 0) == 0) number = std::stoi(title.substr(head.size()));
-    errors.push_back(number);
+  bool error_box(const std::string& title, const std::string& text, bool critical) override {
     if (during_error) during_error();
-    return true;
+    return test_backend::error_box(title, text, critical);
   }
-  [[noreturn]] void end_program(end_reason) override { throw std::runtime_error("program ended"); }
 };
 
 using pixel_set = std::set<std::pair<int, int>>;
@@ -75,7 +59,7 @@ class shapes : public ::testing::Test {
     std::fill_n(image_pixels(image), image_width(image) * image_height(image), colour);
   }
 
-  recording_backend backend;
+  watching_backend backend;
 };
 
 // ------------------------------------------------------------------ fill_circle
@@ -185,7 +169,7 @@ TEST_P(keeps_dest_and_source, draws_on_the_current_destination_and_restores_noth
   EXPECT_FALSE(painted(target).empty());
   EXPECT_TRUE(painted(0).empty());
   EXPECT_TRUE(painted(reads).empty());
-  EXPECT_TRUE(backend.errors.empty());
+  EXPECT_TRUE(backend.error_numbers().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -226,7 +210,7 @@ TEST_F(shapes, fill_triangle_on_draws_on_dest_and_leaves_it_the_destination) {
 
 TEST_F(shapes, fill_triangle_on_a_dest_naming_no_image_reports_invalid_handle) {
   fill_triangle_on(-9999, 5, 5, 50, 5, 5, 50, 0xFF00FF00u);
-  EXPECT_EQ(backend.errors, std::vector<int>{258});
+  EXPECT_EQ(backend.error_numbers(), std::vector<int>{258});
   EXPECT_TRUE(painted(0).empty());
   // The triangle went to the one-pixel image, whose freeing hands the screen back.
   EXPECT_EQ(image_dest(), 0);
@@ -353,7 +337,7 @@ TEST_P(rotated_scratch, is_square_with_a_pixel_of_margin_round_the_larger_axis) 
     shared = d != 0 && d == image_source();
   };
   fill_rotated_ellipse(-9999, 32, 32, c.a, c.b, 0.3f, 0xFFFF0000u);
-  EXPECT_EQ(backend.errors, std::vector<int>{258});
+  EXPECT_EQ(backend.error_numbers(), std::vector<int>{258});
   EXPECT_EQ(width, c.side);
   EXPECT_EQ(height, c.side);
   EXPECT_TRUE(shared);
@@ -377,7 +361,7 @@ TEST_F(shapes, rotated_ellipse_leaves_dest_the_destination_and_the_screen_the_so
   EXPECT_FALSE(painted(target).empty());
   EXPECT_TRUE(painted(0).empty());
   EXPECT_TRUE(painted(reads).empty());
-  EXPECT_TRUE(backend.errors.empty());
+  EXPECT_TRUE(backend.error_numbers().empty());
 }
 
 TEST_F(shapes, rotated_ellipse_with_equal_axes_fills_a_disc) {
