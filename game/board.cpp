@@ -1,7 +1,7 @@
 // The puzzle board: enciphered line, decoding line, code table and the prompt of the input mode.
 #include <string>
 
-#include "state.hpp"
+#include "game.hpp"
 
 namespace {
 
@@ -9,12 +9,6 @@ namespace {
 std::string char_at(const std::string& text, std::size_t p) {
   if (p < 1 || p > text.size()) return std::string();
   return text.substr(p - 1, 1);
-}
-
-std::string upper_case(std::string text) {
-  for (char& ch : text)
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-  return text;
 }
 
 void print_here(const std::string& text) {
