@@ -387,6 +387,27 @@ TEST_F(shapes, rotated_ellipse_of_no_width_draws_one_pixel_at_the_left_end) {
   EXPECT_EQ(painted(0), (pixel_set{{27, 32}}));
 }
 
+// With a = 5.5 the image is 12 wide (r = 6, ties to even). At t = 1.0000001 the point's x
+// is 11.4999999... in double, 11.5 once narrowed to single: it rounds to 12, off the image,
+// and the centre row keeps only its left pixel.
+TEST_F(shapes, rotated_ellipse_rounds_each_point_after_narrowing_to_single) {
+  fill_rotated_ellipse(0, 32, 32, 5.5f, 5.5f, 1.0f, 0xFFFF0000u);
+  std::map<int, std::pair<int, int>> spans;
+  for (auto [x, y] : painted(0)) {
+    auto it = spans.find(y);
+    if (it == spans.end())
+      spans[y] = {x, x};
+    else
+      it->second.second = std::max(it->second.second, x);
+  }
+  const std::map<int, std::pair<int, int>> want = {
+      {27, {29, 29}}, {28, {28, 35}}, {29, {27, 37}}, {30, {27, 37}},
+      {31, {27, 37}}, {32, {27, 27}}, {33, {27, 37}}, {34, {27, 37}},
+      {35, {27, 37}}, {36, {28, 35}}, {37, {29, 29}}};
+  EXPECT_EQ(spans, want);
+  EXPECT_EQ(painted(0).size(), 85u);
+}
+
 TEST_F(shapes, rotated_ellipse_takes_its_size_from_the_larger_axis) {
   fill_rotated_ellipse(0, 32, 32, 2, 9, 0, 0xFFFF0000u);
   pixel_set got = painted(0);
