@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "main_body_fixture.hpp"
@@ -69,6 +70,7 @@ struct decoding_case {
   int first_col;
   std::string shown;  // row 18 as it should read
   std::string blue;   // '#' under every cell of row 18 that stands on blue
+  friend std::ostream& operator<<(std::ostream& os, const decoding_case& c) { return os << c.name; }
 };
 
 class board_decoding : public board, public ::testing::WithParamInterface<decoding_case> {};
@@ -151,6 +153,7 @@ struct prompt_case {
   int bar_length;  // 0: no bar
   int bar_col;
   int cursor_row, cursor_col;
+  friend std::ostream& operator<<(std::ostream& os, const prompt_case& c) { return os << c.name; }
 };
 
 class board_prompt : public board, public ::testing::WithParamInterface<prompt_case> {};
@@ -206,6 +209,7 @@ TEST_P(board_prompt, prompt_bar_cursor_and_colours) {
 struct length_case {
   std::string joke;
   int first_col, last_col;
+  friend std::ostream& operator<<(std::ostream& os, const length_case& c) { return os << c.joke; }
 };
 
 class board_length : public board, public ::testing::WithParamInterface<length_case> {};
@@ -237,6 +241,9 @@ struct centred_case {
   float row;
   int length;
   int want_row, want_col;
+  friend std::ostream& operator<<(std::ostream& os, const centred_case& c) {
+    return os << "row " << c.row << " length " << c.length;
+  }
 };
 
 class print_centered_cases : public board, public ::testing::WithParamInterface<centred_case> {};

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,7 @@ struct help_case {
   const char* name;
   float clear;
   colour32 instruction, menu;
+  friend std::ostream& operator<<(std::ostream& os, const help_case& c) { return os << c.name; }
 };
 
 class help_text : public ::testing::TestWithParam<help_case> {
@@ -84,13 +86,13 @@ TEST_P(help_text, whole_screen_cursor_and_colours) {
 TEST(print_at, rounds_row_and_column_half_to_even) {
   text_cells::fresh_screen();
   image_set_colors(title_orange, brown_background);
-  const float row = 6.5f, col = 10.5f;
+  const float row = 7.5f, col = 10.5f;
   print_at(row, col, "Boo");
-  EXPECT_TRUE(text_cells::cells_are(6, 10, "Boo", title_orange, brown_background));
-  EXPECT_TRUE(text_cells::untouched(6, 1, 9));
-  EXPECT_TRUE(text_cells::untouched(6, 13, 120));
+  EXPECT_TRUE(text_cells::cells_are(8, 10, "Boo", title_orange, brown_background));
+  EXPECT_TRUE(text_cells::untouched(8, 1, 9));
+  EXPECT_TRUE(text_cells::untouched(8, 13, 120));
   EXPECT_TRUE(text_cells::untouched(7, 1, 120));
-  EXPECT_EQ(text_cursor_row(), 6);
+  EXPECT_EQ(text_cursor_row(), 8);
   EXPECT_EQ(text_cursor_col(), 13);
 }
 
