@@ -1,0 +1,412 @@
+// The whole game through grimwatch-headless: a seed and a key script in, trace lines and
+// snapshots out.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using colour = std::uint32_t;
+
+constexpr colour brown = 0xFF251812, orange = 0xFFFF8800, blue = 0xFF0000FF;
+constexpr colour yellow = 0xFFFFFF00, white = 0xFFFFFFFF, black = 0xFF000000;
+// The two test pictures, one flat colour each, so the backdrop is known at every pixel.
+constexpr colour house = 0xFF00A000, heads = 0xFFA000A0;
+
+const fs::path work = fs::temp_directory_path() / "grimwatch_e2e";
+
+void write_wav(const fs::path& path, double seconds) {
+  const std::uint32_t rate = 8000, samples = static_cast<std::uint32_t>(seconds * rate), bytes = samples * 2;
+  std::ofstream out(path, std::ios::binary);
+  auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+  out.write("RIFF", 4);
+  u32(36 + bytes);
+  out.write("WAVEfmt ", 8);
+  u32(16);
+  u16(1);
+  u16(1);
+  u32(rate);
+  u32(rate * 2);
+  u16(2);
+  u16(16);
+  out.write("data", 4);
+  u32(bytes);
+  std::vector<std::int16_t> wave(samples);
+  for (std::uint32_t i = 0; i < samples; ++i) wave[i] = static_cast<std::int16_t>((i / 20) % 2 ? 800 : -800);
+  out.write(reinterpret_cast<const char*>(wave.data()), static_cast<std::streamsize>(bytes));
+}
+
+void write_picture(const fs::path& path, colour c) {
+  const int w = 64, h = 32;
+  std::vector<unsigned char> rgb(static_cast<std::size_t>(w * h * 3));
+  for (std::size_t i = 0; i < rgb.size(); i += 3) {
+    rgb[i] = static_cast<unsigned char>(c >> 16);
+    rgb[i + 1] = static_cast<unsigned char>(c >> 8);
+    rgb[i + 2] = static_cast<unsigned char>(c);
+  }
+  stbi_write_png(path.c_str(), w, h, 3, rgb.data(), w * 3);  // decoded by content, whatever the name
+}
+
+// A folder with the game's seven files: flat pictures and short tones.
+const fs::path& assets() {
+  static const fs::path dir = [] {
+    const fs::path d = work / "assets";
+    fs::create_directories(d);
+    write_picture(d / "Haunted House.jpg", house);
+    write_picture(d / "haunted heads.jpg", heads);
+    write_wav(d / "happy-halloween-scary-creepy-music-1382.mp3", 4.0);
+    write_wav(d / "Lotsofbats.wav", 2.0);
+    write_wav(d / "vralk.wav", 1.0);
+    write_wav(d / "Wolves Howling.wav", 6.0);
+    write_wav(d / "Zen Bell.wav", 3.0);
+    return d;
+  }();
+  return dir;
+}
+
+struct run_result {
+  int status = -1;
+  std::vector<std::string> lines;
+  fs::path out;
+
+  bool has(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
+  int index_of(const std::string& line) const {
+    const auto it = std::find(lines.begin(), lines.end(), line);
+    return it == lines.end() ? -1 : static_cast<int>(it - lines.begin());
+  }
+  // Lines whose event (after the frame count) starts with `head`.
+  std::vector<std::string> events(const std::string& head) const {
+    std::vector<std::string> found;
+    for (const auto& l : lines) {
+      const auto space = l.find(' ');
+      if (space != std::string::npos && l.compare(space + 1, head.size(), head) == 0) found.push_back(l);
+    }
+    return found;
+  }
+};
+
+// Runs the harness with --trace; `args` go through the shell as they stand.
+run_result run(const std::string& args, const fs::path& asset_dir = assets()) {
+  static int counter = 0;
+  run_result r;
+  r.out = work / ("run" + std::to_string(++counter));
+  fs::remove_all(r.out);
+  fs::create_directories(r.out);
+  const std::string command = std::string("'") + GRIMWATCH_BIN_DIR + "/grimwatch-headless' --trace --assets '" +
+                              asset_dir.string() + "' --out '" + r.out.string() + "' " + args + " 2>/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return r;
+  std::string text;
+  char buffer[4096];
+  std::size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
+  const int status = pclose(pipe);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) r.lines.push_back(line);
+  return r;
+}
+
+std::string sound(const std::string& file, const std::string& what) { return "sound \"" + file + "\" " + what; }
+const std::string music = "happy-halloween-scary-creepy-music-1382.mp3";
+
+struct snapshot {
+  int w = 0, h = 0;
+  std::vector<colour> px;
+
+  colour at(int x, int y) const { return px[static_cast<std::size_t>(y * w + x)]; }
+  bool cell_has(int row, int col, colour c) const { return cell_count(row, col, c) > 0; }
+  int cell_count(int row, int col, colour c) const {
+    int n = 0;
+    for (int y = (row - 1) * 16; y < row * 16; ++y)
+      for (int x = (col - 1) * 8; x < col * 8; ++x) n += at(x, y) == c ? 1 : 0;
+    return n;
+  }
+  // Every pixel of the cell is one of the two colours.
+  bool cell_only(int row, int col, colour a, colour b) const {
+    for (int y = (row - 1) * 16; y < row * 16; ++y)
+      for (int x = (col - 1) * 8; x < col * 8; ++x)
+        if (at(x, y) != a && at(x, y) != b) return false;
+    return true;
+  }
+  std::vector<colour> cell(int row, int col) const {
+    std::vector<colour> out;
+    for (int y = (row - 1) * 16; y < row * 16; ++y)
+      for (int x = (col - 1) * 8; x < col * 8; ++x) out.push_back(at(x, y));
+    return out;
+  }
+};
+
+snapshot load(const run_result& r, int frame) {
+  char name[32];
+  std::snprintf(name, sizeof name, "frame-%06d.png", frame);
+  snapshot s;
+  int n = 0;
+  unsigned char* data = stbi_load((r.out / name).c_str(), &s.w, &s.h, &n, 4);
+  if (!data) return s;
+  s.px.resize(static_cast<std::size_t>(s.w * s.h));
+  for (std::size_t i = 0; i < s.px.size(); ++i) {
+    const unsigned char* p = data + i * 4;
+    s.px[i] = static_cast<colour>(p[3]) << 24 | static_cast<colour>(p[0]) << 16 | static_cast<colour>(p[1]) << 8 | p[2];
+  }
+  stbi_image_free(data);
+  return s;
+}
+
+// ---------------------------------------------------------------- the puzzle cycle
+
+TEST(e2e, scenes_run_0_1_2_0_and_each_scene_sound_starts_and_stops) {
+  const auto r = run("--seed 5 --frames 8 --keys 1:1,3:1,5:1,7:1");
+  EXPECT_EQ(r.status, 0);
+  const auto setups = r.events("setup");
+  ASSERT_EQ(setups.size(), 4u);
+  const char* heads_of[4] = {"0 setup 1 scene 0 joke ", "2 setup 2 scene 1 joke ", "4 setup 3 scene 2 joke ",
+                             "6 setup 4 scene 0 joke "};
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(setups[i].rfind(heads_of[i], 0), 0u) << setups[i];
+  for (const char* w : {"1 win", "3 win", "5 win", "7 win"}) EXPECT_TRUE(r.has(w)) << w;
+
+  // Scene 0: the music loops and stops on the win, before the bell.
+  EXPECT_GT(r.index_of("0 " + sound(music, "loop")), r.index_of(setups[0]));
+  EXPECT_LT(r.index_of("1 " + sound(music, "stop")), r.index_of("1 " + sound("Zen Bell.wav", "play")));
+  // Scene 1: the bats loop silent, then stop.
+  EXPECT_LT(r.index_of("2 " + sound("Lotsofbats.wav", "volume 0")), r.index_of("2 " + sound("Lotsofbats.wav", "loop")));
+  EXPECT_TRUE(r.has("3 " + sound("Lotsofbats.wav", "stop")));
+  EXPECT_TRUE(r.has("3 " + sound("Zen Bell.wav", "play")));
+  // Scene 2: the howl is stopped, no sound started by its set-up.
+  EXPECT_TRUE(r.has("5 " + sound("Wolves Howling.wav", "stop")));
+  EXPECT_TRUE(r.has("5 " + sound("Zen Bell.wav", "play")));
+  EXPECT_TRUE(r.has("6 " + sound(music, "loop")));
+  EXPECT_EQ(r.lines.back(), "8 end frames");
+}
+
+TEST(e2e, help_1_wins_in_the_frame_that_takes_it_and_shows_the_message_on_row_19) {
+  const auto r = run("--seed 9 --frames 2 --keys 1:1 --snap 1-2");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_LT(r.index_of("0 key 1"), r.index_of("1 win"));
+  ASSERT_NE(r.index_of("1 win"), -1);
+  const snapshot before = load(r, 1), win = load(r, 2);
+  ASSERT_EQ(win.w, 960);
+  ASSERT_EQ(win.h, 480);
+  for (int col = 40; col <= 78; ++col) {
+    EXPECT_TRUE(win.cell_only(19, col, orange, brown)) << col;
+  }
+  EXPECT_TRUE(win.cell_has(19, 40, orange)) << "Y";
+  EXPECT_TRUE(win.cell_has(19, 78, orange)) << ".";
+  EXPECT_FALSE(win.cell_has(19, 39, orange));
+  EXPECT_FALSE(win.cell_has(19, 79, orange));
+  EXPECT_FALSE(before.cell_has(19, 50, orange)) << "no message in the frame itself";
+  // Scene 0's win board: the bar of W hides the key row ("1" at column 30 becomes "W").
+  EXPECT_NE(before.cell(25, 30), win.cell(25, 30));
+  EXPECT_EQ(win.cell(25, 30), win.cell(25, 31)) << "W W";
+  // The decoding line: no highlighted cell left once the answer shows.
+  int blue_before = 0, blue_after = 0;
+  for (int col = 1; col <= 120; ++col) {
+    blue_before += before.cell_has(18, col, blue) ? 1 : 0;
+    blue_after += win.cell_has(18, col, blue) ? 1 : 0;
+  }
+  EXPECT_EQ(blue_after, 0);
+  (void)blue_before;
+}
+
+TEST(e2e, keys_typed_during_the_pause_are_taken_one_a_frame_in_the_next_puzzle) {
+  // After frame 2, the win's present, the game waits five seconds.
+  const auto r = run("--seed 3 --frames 6 --keys '1:1,3:x\\sy2'");
+  EXPECT_EQ(r.status, 0);
+  const auto keys = r.events("key");
+  EXPECT_EQ(keys, (std::vector<std::string>{"0 key 1", "2 key X", "4 key Y", "5 key 2"}));
+  const auto setups = r.events("setup");
+  ASSERT_EQ(setups.size(), 2u);
+  EXPECT_EQ(setups[1].rfind("2 setup 2 scene 1", 0), 0u);
+  EXPECT_LT(r.index_of(setups[1]), r.index_of("2 key X"));
+}
+
+TEST(e2e, refused_keys_change_nothing_and_an_escape_tap_is_ignored) {
+  const auto r = run("--seed 4 --frames 8 --keys '1:\\e\\r\\t\\b\\s09{up}{f1}\\c'");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(r.events("key").empty());
+  EXPECT_EQ(r.lines.back(), "8 end frames");
+}
+
+TEST(e2e, escape_held_ends_the_game_in_that_frame) {
+  const auto r = run("--seed 2 --frames 10 --hold-escape 4 --keys 4:a");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.lines.back(), "3 end escape");
+  EXPECT_TRUE(r.events("key").empty()) << "the key of that frame is not taken";
+}
+
+TEST(e2e, escape_held_through_the_pause_ends_the_game_in_the_next_puzzle) {
+  const auto r = run("--seed 2 --frames 10 --keys 1:1 --hold-escape 3");
+  EXPECT_EQ(r.status, 0);
+  ASSERT_GE(r.lines.size(), 2u);
+  EXPECT_EQ(r.lines.back(), "2 end escape");
+  EXPECT_EQ(r.events("setup").size(), 2u) << "the pause ran out and the next puzzle was set up";
+}
+
+TEST(e2e, closing_the_window_during_the_pause_ends_the_program) {
+  const auto r = run("--seed 2 --frames 10 --keys 1:1 --close 3");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.lines.back(), "2 end close");
+  EXPECT_EQ(r.events("setup").size(), 1u);
+}
+
+TEST(e2e, missing_pictures_and_sounds_leave_the_game_running) {
+  const fs::path empty = work / "no_assets";
+  fs::create_directories(empty);
+  const auto r = run("--seed 6 --frames 4 --keys 1:1 --snap 3", empty);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.events("picture").size(), 2u);
+  for (const auto& l : r.events("picture")) EXPECT_NE(l.find("failed"), std::string::npos) << l;
+  for (const auto& l : r.events("sound")) EXPECT_NE(l.find("failed"), std::string::npos) << l;
+  EXPECT_EQ(r.lines.back(), "4 end frames");
+  EXPECT_TRUE(r.events("error").empty());
+  const snapshot s = load(r, 3);  // scene 1 without the house: its dark blue
+  ASSERT_EQ(s.w, 960);
+  EXPECT_EQ(s.at(2, 2), 0xFF000080u);
+}
+
+// ---------------------------------------------------------------- each scene's frame
+
+struct scene_look {
+  int frame;           // snapshot of the scene's first frame
+  colour backdrop;     // the pixel colour where nothing is printed
+  bool help_on_brown;  // help text cells
+  bool prompt_on_brown;
+};
+
+void expect_scene_frame(const snapshot& s, const scene_look& look) {
+  ASSERT_EQ(s.w, 960);
+  EXPECT_EQ(s.at(2, 2), look.backdrop);
+  EXPECT_EQ(s.at(959, 300), look.backdrop);
+
+  // Help title on row 4, columns 32 to 88.
+  EXPECT_TRUE(s.cell_has(4, 32, orange));
+  EXPECT_TRUE(s.cell_has(4, 88, orange));
+  EXPECT_FALSE(s.cell_has(4, 31, orange));
+  EXPECT_FALSE(s.cell_has(4, 89, orange));
+  EXPECT_TRUE(s.cell_only(4, 40, orange, look.help_on_brown ? brown : look.backdrop));
+  EXPECT_TRUE(s.cell_has(7, 24, look.help_on_brown ? 0xFFFF2222 : 0xFFC8C8FF)) << "instructions";
+  EXPECT_TRUE(s.cell_has(11, 35, look.help_on_brown ? 0xFF33BB33 : 0xFFE6E6FF)) << "menu lines";
+
+  // Rows 17 and 18: the same centred span of brown cells, yellow code letters, white decoding.
+  int first = 0, last = 0;
+  for (int col = 1; col <= 120; ++col)
+    if (s.cell_has(17, col, yellow)) {
+      if (first == 0) first = col;
+      last = col;
+    }
+  ASSERT_GT(first, 0);
+  const int length = last - first + 1;
+  const int doubled = 120 - length;  // (120 - L) / 2 rounded half to even
+  const int expected_first = doubled % 4 == 1 ? (doubled - 1) / 2 : doubled % 4 == 3 ? (doubled + 1) / 2 : doubled / 2;
+  EXPECT_EQ(first, expected_first) << "length " << length;
+  int yellow_cells = 0;
+  for (int col = first; col <= last; ++col) {
+    EXPECT_TRUE(s.cell_only(17, col, yellow, brown)) << col;
+    yellow_cells += s.cell_has(17, col, yellow) ? 1 : 0;
+    EXPECT_TRUE(s.cell_only(18, col, white, brown) || s.cell_only(18, col, white, blue)) << col;
+  }
+  EXPECT_GT(yellow_cells, length / 2);
+  EXPECT_FALSE(s.cell_has(17, first - 1, brown) && look.backdrop != brown);
+  // The code table: A highlighted at column 9, B plain at 13.
+  EXPECT_TRUE(s.cell_only(21, 9, yellow, blue) && s.cell_has(21, 9, yellow));
+  EXPECT_TRUE(s.cell_only(22, 9, yellow, blue) && s.cell_has(22, 9, yellow));
+  EXPECT_TRUE(s.cell_only(21, 13, yellow, brown) && s.cell_has(21, 13, yellow));
+  EXPECT_TRUE(s.cell_only(22, 13, white, brown) && s.cell_has(22, 13, white));
+  EXPECT_TRUE(s.cell_has(21, 109, yellow) && s.cell_has(22, 109, white));
+  // The mode-0 prompt on row 24, columns 43 to 76, and the key row on row 25, 29 to 89.
+  const colour cells = look.prompt_on_brown ? brown : look.backdrop;
+  EXPECT_TRUE(s.cell_only(24, 43, yellow, cells));
+  EXPECT_TRUE(s.cell_has(24, 44, yellow)) << "K";
+  EXPECT_TRUE(s.cell_has(24, 76, cells));
+  EXPECT_FALSE(s.cell_has(24, 42, yellow));
+  EXPECT_FALSE(s.cell_has(24, 77, yellow));
+  EXPECT_TRUE(s.cell_only(25, 29, cells, cells));
+  EXPECT_TRUE(s.cell_only(25, 30, yellow, cells) && s.cell_has(25, 30, yellow)) << "1";
+  EXPECT_TRUE(s.cell_has(25, 38, yellow)) << "A";
+  EXPECT_TRUE(s.cell_has(25, 88, yellow)) << "Z";
+  EXPECT_TRUE(s.cell_only(25, 89, cells, cells));
+  EXPECT_FALSE(s.cell_has(25, 90, yellow));
+  // Nothing on rows 1 to 3.
+  for (int col = 1; col <= 120; col += 7) EXPECT_TRUE(s.cell_only(2, col, look.backdrop, look.backdrop)) << col;
+}
+
+TEST(e2e, each_scene_shows_the_help_the_board_the_prompt_and_the_key_row) {
+  const auto r = run("--seed 8 --frames 7 --keys 2:1,5:1 --snap 1,4,7");
+  ASSERT_EQ(r.status, 0);
+  const auto setups = r.events("setup");
+  ASSERT_EQ(setups.size(), 3u);
+  {
+    SCOPED_TRACE("scene 0");
+    expect_scene_frame(load(r, 1), {1, brown, true, true});
+  }
+  {
+    SCOPED_TRACE("scene 1");
+    expect_scene_frame(load(r, 4), {4, house, false, false});
+  }
+  {
+    SCOPED_TRACE("scene 2");
+    expect_scene_frame(load(r, 7), {7, heads, false, true});
+  }
+}
+
+TEST(e2e, a_letter_then_a_guess_show_in_the_next_frames) {
+  // "q" highlights code letter Q (column 9 + 4 x 16 = 73), then "e" is its guess.
+  const auto r = run("--seed 8 --frames 3 --keys 1:q,2:e --snap 1-3");
+  ASSERT_EQ(r.status, 0);
+  const snapshot f1 = load(r, 1), f2 = load(r, 2), f3 = load(r, 3);
+  EXPECT_TRUE(f1.cell_has(21, 9, blue));
+  EXPECT_FALSE(f2.cell_has(21, 9, blue));
+  EXPECT_TRUE(f2.cell_has(21, 73, blue));
+  EXPECT_TRUE(f2.cell_has(24, 46, white)) << "mode-1 prompt in white";
+  EXPECT_TRUE(f2.cell_has(25, 30, white)) << "and the key row";
+  EXPECT_NE(f2.cell(22, 73), f3.cell(22, 73)) << "the guess replaces -";
+  EXPECT_TRUE(f3.cell_has(22, 73, yellow)) << "still highlighted";
+  EXPECT_TRUE(f3.cell_has(25, 30, yellow)) << "back in mode 0";
+}
+
+// ---------------------------------------------------------------- scene 2's fade
+
+TEST(e2e, scene_2_fades_to_black_with_one_sting_after_its_wait) {
+  const auto r = run("--seed 12 --frames 2700 --keys 1:1,3:1");
+  ASSERT_EQ(r.status, 0);
+  ASSERT_EQ(r.events("setup").size(), 3u);
+  EXPECT_EQ(r.events("setup")[2].rfind("4 setup 3 scene 2", 0), 0u);
+  const auto stings = r.events(sound("vralk.wav", "play"));
+  ASSERT_EQ(stings.size(), 1u);
+  const int sting_frame = std::stoi(stings[0]) + 1;  // the frame that plays it
+  // Scene 2 starts in frame 5; the wait is 56 to 81 s, the sting is fade frame 128.
+  EXPECT_GE(sting_frame, 5 + 56 * 30 + 127);
+  EXPECT_LE(sting_frame, 5 + 81 * 30 + 129);
+
+  // The next run stops just after: fully dark around the texts, the heads before the fade.
+  const auto dark = run("--seed 12 --keys 1:1,3:1 --frames " + std::to_string(sting_frame + 10) + " --snap " +
+                        std::to_string(sting_frame - 140) + "," + std::to_string(sting_frame + 10));
+  ASSERT_EQ(dark.status, 0);
+  const snapshot waiting = load(dark, sting_frame - 140), opaque = load(dark, sting_frame + 10);
+  ASSERT_EQ(opaque.w, 960);
+  EXPECT_EQ(waiting.at(2, 2), heads);
+  EXPECT_EQ(opaque.at(2, 2), black);
+  EXPECT_EQ(opaque.at(959, 479), black);
+  EXPECT_TRUE(opaque.cell_has(4, 40, orange)) << "the help text stays";
+  EXPECT_TRUE(opaque.cell_has(21, 9, blue)) << "and the board";
+}
+
+}  // namespace
