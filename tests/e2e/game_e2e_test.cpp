@@ -217,13 +217,9 @@ TEST(e2e, help_1_wins_in_the_frame_that_takes_it_and_shows_the_message_on_row_19
   EXPECT_NE(before.cell(25, 30), win.cell(25, 30));
   EXPECT_EQ(win.cell(25, 30), win.cell(25, 31)) << "W W";
   // The decoding line: no highlighted cell left once the answer shows.
-  int blue_before = 0, blue_after = 0;
-  for (int col = 1; col <= 120; ++col) {
-    blue_before += before.cell_has(18, col, blue) ? 1 : 0;
-    blue_after += win.cell_has(18, col, blue) ? 1 : 0;
-  }
+  int blue_after = 0;
+  for (int col = 1; col <= 120; ++col) blue_after += win.cell_has(18, col, blue) ? 1 : 0;
   EXPECT_EQ(blue_after, 0);
-  (void)blue_before;
 }
 
 TEST(e2e, keys_typed_during_the_pause_are_taken_one_a_frame_in_the_next_puzzle) {
