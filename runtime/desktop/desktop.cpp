@@ -1,0 +1,432 @@
+// The desktop backend. The main thread runs the freeglut loop and owns the window; the
+// program runs on a thread of its own and hands finished frames over through one slot.
+#include <GL/glew.h>
+#include <GL/freeglut.h>
+#include <SDL.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <cstdarg>
+#include <cstdio>
+#include <ctime>
+#include <deque>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "desktop.hpp"
+#include "platform.hpp"
+#include "runtime.hpp"
+
+namespace desktop {
+
+namespace {
+
+using steady = std::chrono::steady_clock;
+
+std::string program_name = "grimwatch";
+std::atomic<bool> window_open{false};
+
+// Every end is immediate: nothing of the program's needs to outlive it.
+[[noreturn]] void quit(int status) {
+  std::fflush(nullptr);
+  std::_Exit(status);
+}
+
+std::string extended(int scan_code) { return std::string(1, '\0') + static_cast<char>(scan_code); }
+
+// PC scan codes of the keys that freeglut reports as special.
+int scan_code(int glut_key) {
+  switch (glut_key) {
+    case GLUT_KEY_F1: return 59;
+    case GLUT_KEY_F2: return 60;
+    case GLUT_KEY_F3: return 61;
+    case GLUT_KEY_F4: return 62;
+    case GLUT_KEY_F5: return 63;
+    case GLUT_KEY_F6: return 64;
+    case GLUT_KEY_F7: return 65;
+    case GLUT_KEY_F8: return 66;
+    case GLUT_KEY_F9: return 67;
+    case GLUT_KEY_F10: return 68;
+    case GLUT_KEY_F11: return 133;
+    case GLUT_KEY_F12: return 134;
+    case GLUT_KEY_UP: return 72;
+    case GLUT_KEY_DOWN: return 80;
+    case GLUT_KEY_LEFT: return 75;
+    case GLUT_KEY_RIGHT: return 77;
+    case GLUT_KEY_HOME: return 71;
+    case GLUT_KEY_END: return 79;
+    case GLUT_KEY_PAGE_UP: return 73;
+    case GLUT_KEY_PAGE_DOWN: return 81;
+    case GLUT_KEY_INSERT: return 82;
+    case GLUT_KEY_DELETE: return 83;
+    default: return 0;  // modifiers and the like give no key
+  }
+}
+
+class desktop_backend final : public platform_backend {
+ public:
+  // ------------------------------------------------------------ program thread
+  void set_title(const std::string& title) override {
+    std::lock_guard lock(mutex_);
+    title_ = title;
+    title_changed_ = true;
+  }
+
+  void fullscreen() override {
+    std::lock_guard lock(mutex_);
+    fullscreen_wanted_ = true;
+  }
+
+  void present(const colour32* pixels, int width, int height) override {
+    if (!pixels || width <= 0 || height <= 0) return;
+    std::lock_guard lock(mutex_);
+    frame_.assign(pixels, pixels + static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    frame_width_ = width;
+    frame_height_ = height;
+    frame_new_ = true;
+    presented_ = true;
+  }
+
+  double clock_seconds() override {
+    auto now = std::chrono::system_clock::now();
+    std::time_t t = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&t, &local);
+    auto micros =
+        std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count() % 1000000;
+    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec +
+           static_cast<double>(micros) / 1e6;
+  }
+
+  // Slot k of a run at n a second ends k / n seconds after the run's start, so the pace does
+  // not drift; a program that falls more than a slot behind starts a new run instead of
+  // bursting to catch up.
+  void limit_rate(std::int32_t per_second) override {
+    if (per_second <= 0) return;
+    auto now = steady::now();
+    if (per_second != rate_ || slot_ == 0) {
+      rate_ = per_second;
+      run_start_ = now;
+      slot_ = 1;
+      return;
+    }
+    auto deadline = run_start_ + std::chrono::nanoseconds(slot_ * 1'000'000'000LL / rate_);
+    ++slot_;
+    if (now >= deadline) {
+      if (now - deadline > std::chrono::nanoseconds(1'000'000'000LL / rate_)) {
+        run_start_ = now;
+        slot_ = 1;
+      }
+      return;
+    }
+    constexpr auto spin = std::chrono::microseconds(400);
+    if (deadline - now > spin) std::this_thread::sleep_until(deadline - spin);
+    while (steady::now() < deadline) std::this_thread::yield();
+  }
+
+  // A close during the wait ends the whole process from the window thread.
+  void delay_seconds(double seconds) override {
+    if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+  }
+
+  bool key_pop(std::string& key) override {
+    std::lock_guard lock(mutex_);
+    if (keys_.empty()) return false;
+    key = std::move(keys_.front());
+    keys_.pop_front();
+    return true;
+  }
+
+  bool key_held(std::int32_t code) override {
+    return code >= 0 && code < 256 && held_[static_cast<std::size_t>(code)].load();
+  }
+
+  // The box is shown by the window thread; the program waits for the answer.
+  bool error_box(const std::string& title, const std::string& text, bool critical) override {
+    std::unique_lock lock(mutex_);
+    box_title_ = title;
+    box_text_ = text;
+    box_critical_ = critical;
+    box_pending_ = true;
+    box_done_ = false;
+    box_cv_.wait(lock, [this] { return box_done_; });
+    return box_answer_;
+  }
+
+  [[noreturn]] void end_program(end_reason) override { quit(0); }
+
+  // ------------------------------------------------------------ window thread
+  void set_up_gl() {
+    glGenTextures(1, &texture_);
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+  }
+
+  void reshape(int width, int height) {
+    window_width_ = width;
+    window_height_ = height;
+    glViewport(0, 0, width, height);
+  }
+
+  // The newest picture stretched over the whole window, aspect not kept.
+  void display() {
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (texture_width_ > 0) {
+      glEnable(GL_TEXTURE_2D);
+      glBindTexture(GL_TEXTURE_2D, texture_);
+      glBegin(GL_QUADS);
+      glTexCoord2f(0.0f, 0.0f);
+      glVertex2f(-1.0f, 1.0f);
+      glTexCoord2f(1.0f, 0.0f);
+      glVertex2f(1.0f, 1.0f);
+      glTexCoord2f(1.0f, 1.0f);
+      glVertex2f(1.0f, -1.0f);
+      glTexCoord2f(0.0f, 1.0f);
+      glVertex2f(-1.0f, -1.0f);
+      glEnd();
+    }
+    glutSwapBuffers();
+  }
+
+  // About 60 times a second: window requests, error boxes and the newest presented frame.
+  void tick() {
+    bool show = false;
+    std::string title;
+    bool title_changed = false, go_fullscreen = false, box = false;
+    {
+      std::lock_guard lock(mutex_);
+      title_changed = std::exchange(title_changed_, false);
+      if (title_changed) title = title_;
+      go_fullscreen = std::exchange(fullscreen_wanted_, false);
+      box = box_pending_;
+      if (frame_new_) {
+        std::swap(frame_, shown_);
+        shown_width_ = frame_width_;
+        shown_height_ = frame_height_;
+        frame_new_ = false;
+        show = true;
+      }
+    }
+    if (title_changed) glutSetWindowTitle(title.c_str());
+    if (go_fullscreen) glutFullScreen();
+    if (show) upload(shown_.data(), shown_width_, shown_height_);
+    if (box) answer_box();
+  }
+
+  // About every 32 ms until the program presents: whatever the screen holds now.
+  bool housekeeping() {
+    {
+      std::lock_guard lock(mutex_);
+      if (presented_) return false;
+    }
+    int width = 0, height = 0;
+    if (screen_copy_live(live_, width, height) && width > 0 && height > 0) {
+      std::lock_guard lock(mutex_);
+      if (presented_) return false;  // a presented frame wins over a live one
+      upload(live_.data(), width, height);
+    }
+    return true;
+  }
+
+  void key_typed(unsigned char c) {
+    held_[c] = true;
+    push_key(c == 127 ? extended(83) : std::string(1, static_cast<char>(c)));
+  }
+  void key_released(unsigned char c) { held_[c] = false; }
+  void special_typed(int key) {
+    if (key == GLUT_KEY_F4 && (glutGetModifiers() & GLUT_ACTIVE_ALT)) quit(0);
+    if (int code = scan_code(key)) push_key(extended(code));
+  }
+
+ private:
+  void push_key(std::string key) {
+    std::lock_guard lock(mutex_);
+    keys_.push_back(std::move(key));
+  }
+
+  void upload(const colour32* pixels, int width, int height) {
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    if (width != texture_width_ || height != texture_height_) {
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, width, height, 0, GL_BGRA,
+                   GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
+      texture_width_ = width;
+      texture_height_ = height;
+    } else {
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_BGRA,
+                      GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
+    }
+    display();
+  }
+
+  void answer_box() {
+    std::string title, text;
+    bool critical = false;
+    {
+      std::lock_guard lock(mutex_);
+      title = box_title_;
+      text = box_text_;
+      critical = box_critical_;
+    }
+    bool yes = show_box(title, text, critical);
+    {
+      std::lock_guard lock(mutex_);
+      box_pending_ = false;
+      box_done_ = true;
+      box_answer_ = yes;
+    }
+    box_cv_.notify_all();
+  }
+
+  static bool show_box(const std::string& title, const std::string& text, bool critical) {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    bool video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    const SDL_MessageBoxButtonData yes_no[] = {
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"}};
+    const SDL_MessageBoxButtonData ok[] = {
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 1, "OK"}};
+    SDL_MessageBoxData data{};
+    data.flags = SDL_MESSAGEBOX_ERROR | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
+    data.title = title.c_str();
+    data.message = text.c_str();
+    data.numbuttons = critical ? 1 : 2;
+    data.buttons = critical ? ok : yes_no;
+    int hit = -1;
+    int shown = SDL_ShowMessageBox(&data, &hit);
+    if (video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (shown != 0) {
+      // No box could be shown: the report still reaches the player, and the game goes on.
+      std::fprintf(stderr, "%s\n%s\n", title.c_str(), text.c_str());
+      return true;
+    }
+    return hit == 1;
+  }
+
+  std::mutex mutex_;
+  // Program to window: guarded by mutex_.
+  std::string title_;
+  bool title_changed_ = false;
+  bool fullscreen_wanted_ = false;
+  std::vector<colour32> frame_;
+  int frame_width_ = 0, frame_height_ = 0;
+  bool frame_new_ = false;
+  bool presented_ = false;
+  std::deque<std::string> keys_;
+  std::string box_title_, box_text_;
+  bool box_critical_ = false, box_pending_ = false, box_done_ = false, box_answer_ = false;
+  std::condition_variable box_cv_;
+  std::array<std::atomic<bool>, 256> held_{};
+
+  // Window thread only.
+  std::vector<colour32> shown_, live_;
+  int shown_width_ = 0, shown_height_ = 0;
+  GLuint texture_ = 0;
+  int texture_width_ = 0, texture_height_ = 0;
+  int window_width_ = 0, window_height_ = 0;
+
+  // Program thread only.
+  std::int32_t rate_ = 0;
+  long long slot_ = 0;
+  steady::time_point run_start_{};
+};
+
+desktop_backend* backend = nullptr;
+
+void on_display() { backend->display(); }
+void on_reshape(int w, int h) { backend->reshape(w, h); }
+void on_key(unsigned char c, int, int) { backend->key_typed(c); }
+void on_key_up(unsigned char c, int, int) { backend->key_released(c); }
+void on_special(int key, int, int) { backend->special_typed(key); }
+void on_close() { quit(0); }
+
+void on_tick(int) {
+  backend->tick();
+  glutTimerFunc(16, on_tick, 0);
+}
+
+void on_housekeeping(int) {
+  if (backend->housekeeping()) glutTimerFunc(32, on_housekeeping, 0);
+}
+
+void on_glut_error(const char* format, va_list args) {
+  char message[512];
+  std::vsnprintf(message, sizeof message, format, args);
+  // Once the window exists, losing it is the window closing.
+  if (window_open.load()) quit(0);
+  std::fprintf(stderr, "%s: cannot open the game's window: %s\n", program_name.c_str(), message);
+  quit(1);
+}
+
+// Ctrl+Break reaches a terminal as an interrupt; it ends the program like a close.
+void on_interrupt(int) { std::_Exit(0); }
+
+void change_to_executable_folder() {
+  std::error_code ec;
+  auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) std::filesystem::current_path(self.parent_path(), ec);
+}
+
+}  // namespace
+
+int main_entry(int argc, char** argv, void (*program)()) {
+  if (argc > 0 && argv[0]) program_name = std::filesystem::path(argv[0]).filename().string();
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) {
+    std::fprintf(stderr, "%s: no display to open the game's window on (DISPLAY is not set)\n",
+                 program_name.c_str());
+    return 1;
+  }
+  glutInitErrorFunc(on_glut_error);
+  glutInit(&argc, argv);
+  glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE);
+  glutInitWindowPosition(0, 0);
+  glutInitWindowSize(960, 480);
+  glutCreateWindow(program_name.c_str());
+  window_open = true;
+  if (glewInit() != GLEW_OK)
+    std::fprintf(stderr, "%s: GLEW found no OpenGL entry points; trying without\n", program_name.c_str());
+
+  static desktop_backend the_backend;
+  backend = &the_backend;
+  backend->set_up_gl();
+  glutDisplayFunc(on_display);
+  glutReshapeFunc(on_reshape);
+  glutKeyboardFunc(on_key);
+  glutKeyboardUpFunc(on_key_up);
+  glutSpecialFunc(on_special);
+  glutCloseFunc(on_close);
+  glutIgnoreKeyRepeat(1);
+  std::signal(SIGINT, on_interrupt);
+  std::signal(SIGTERM, on_interrupt);
+
+  change_to_executable_folder();
+  platform_install(backend);
+  std::thread([program] {
+    num_setup_thread();
+    program();
+    platform().end_program(end_reason::escape);
+  }).detach();
+
+  glutTimerFunc(16, on_tick, 0);
+  glutTimerFunc(32, on_housekeeping, 0);
+  glutMainLoop();
+  quit(0);
+}
+
+}  // namespace desktop
