@@ -364,6 +364,18 @@ TEST_F(shapes, rotated_ellipse_leaves_dest_the_destination_and_the_screen_the_so
   EXPECT_TRUE(backend.error_numbers().empty());
 }
 
+TEST_F(shapes, rotated_ellipse_whose_scratch_image_is_refused_draws_nothing) {
+  image_handle target = image_new(side, side, 32);
+  image_handle reads = image_new(side, side, 32);
+  image_set_source(reads);
+  fill_rotated_ellipse(target, 32, 32, -1.0f, -3.0f, 0, 0xFFFF0000u);  // side 0
+  EXPECT_EQ(backend.error_numbers(), std::vector<int>{5});
+  EXPECT_EQ(image_dest(), target);
+  EXPECT_EQ(image_source(), 0);
+  EXPECT_TRUE(painted(target).empty());
+  EXPECT_TRUE(painted(0).empty());
+}
+
 TEST_F(shapes, rotated_ellipse_with_equal_axes_fills_a_disc) {
   fill_rotated_ellipse(0, 32, 32, 6, 6, 0, 0xFFFF0000u);
   pixel_set got = painted(0);
