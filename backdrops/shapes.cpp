@@ -163,7 +163,9 @@ float axis_ratio(std::int32_t a, std::int32_t b) {
   return static_cast<float>(static_cast<double>(b) / static_cast<double>(a));
 }
 
-std::int32_t half_height(float k, std::int32_t aa, std::int32_t x) {
+// The squares are taken in 64 bits: the same as 32 bits wherever those hold them, and no
+// overflow for a semi-axis past 46340.
+std::int32_t half_height(float k, std::int64_t aa, std::int64_t x) {
   return to_i32(static_cast<double>(k) * num_sqrt(static_cast<double>(aa - x * x)));
 }
 
@@ -184,7 +186,7 @@ void fill_ellipse(const std::int32_t& cx, const std::int32_t& cy, const std::int
   float k = axis_ratio(a, b);  // not finite for a = 0, but then no column uses it
   fill_column(cx, cy - b, cy + b);
   for (std::int32_t x = 1; x <= a; ++x) {
-    std::int32_t y = half_height(k, a * a, x);
+    std::int32_t y = half_height(k, std::int64_t{a} * a, x);
     fill_column(cx + x, cy - y, cy + y);
     fill_column(cx - x, cy - y, cy + y);
   }
@@ -193,7 +195,7 @@ void fill_ellipse(const std::int32_t& cx, const std::int32_t& cy, const std::int
 void draw_ellipse(const std::int32_t& cx, const std::int32_t& cy, const std::int32_t& a,
                   const std::int32_t& b) {
   float k = axis_ratio(a, b);
-  std::int32_t aa = a * a;
+  std::int64_t aa = std::int64_t{a} * a;
   image_pset(static_cast<float>(cx), static_cast<float>(cy - b));
   image_pset(static_cast<float>(cx), static_cast<float>(cy + b));
   std::int32_t lx = 0;
