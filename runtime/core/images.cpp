@@ -1,5 +1,8 @@
 // Images: the handle registry, colours, blending and every drawing operation.
 #include <stb_image.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -152,6 +155,49 @@ const std::vector<std::uint32_t>& stretch_table(int which, std::int32_t from, st
   return t.index;
 }
 
+#if defined(__SSE2__)
+// Four pixels of source over four opaque destination pixels: blend_pixel's opaque formula
+// in 16-bit lanes, which holds every product (at most 255 * 255) and the rounding step.
+inline __m128i blend4_over_opaque(__m128i s, __m128i d) {
+  const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255), half = _mm_set1_epi16(128);
+  auto half_blend = [&](__m128i s16, __m128i d16) {
+    __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xFF), 0xFF);
+    __m128i x = _mm_add_epi16(_mm_mullo_epi16(s16, a), _mm_mullo_epi16(d16, _mm_sub_epi16(full, a)));
+    __m128i t = _mm_add_epi16(x, half);
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+  };
+  __m128i lo = half_blend(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+  __m128i hi = half_blend(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+  return _mm_or_si128(_mm_packus_epi16(lo, hi), _mm_set1_epi32(static_cast<int>(0xFF000000u)));
+}
+#endif
+
+// One destination row from its source pixels (through the column table when one is given).
+void blend_row(colour32* drow, const colour32* srow, const std::uint32_t* col, std::size_t n) {
+  std::size_t x = 0;
+#if defined(__SSE2__)
+  const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u)), zero = _mm_setzero_si128();
+  for (; x + 4 <= n; x += 4) {
+    __m128i s = col ? _mm_set_epi32(static_cast<int>(srow[col[x + 3]]), static_cast<int>(srow[col[x + 2]]),
+                                    static_cast<int>(srow[col[x + 1]]), static_cast<int>(srow[col[x]]))
+                    : _mm_loadu_si128(reinterpret_cast<const __m128i*>(srow + x));
+    __m128i sa = _mm_and_si128(s, alpha);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(sa, alpha)) == 0xFFFF) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(drow + x), s);
+      continue;
+    }
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(sa, zero)) == 0xFFFF) continue;
+    __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(drow + x));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(d, alpha), alpha)) == 0xFFFF) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(drow + x), blend4_over_opaque(s, d));
+      continue;
+    }
+    for (std::size_t i = x; i < x + 4; ++i) blend_into(drow[i], col ? srow[col[i]] : srow[i]);
+  }
+#endif
+  for (; x < n; ++x) blend_into(drow[x], col ? srow[col[x]] : srow[x]);
+}
+
 void stretch(const image* s, image* d) {
   auto sw = static_cast<std::size_t>(s->width), dw = static_cast<std::size_t>(d->width);
   auto dh = static_cast<std::size_t>(d->height);
@@ -162,16 +208,9 @@ void stretch(const image* s, image* d) {
   }
   const std::vector<std::uint32_t>& cols = stretch_table(0, s->width, d->width);
   const std::vector<std::uint32_t>& rows = stretch_table(1, s->height, d->height);
-  const std::uint32_t* col = cols.data();
-  for (std::size_t y = 0; y < dh; ++y) {
-    const colour32* srow = s->pixels.data() + rows[y] * sw;
-    colour32* drow = d->pixels.data() + y * dw;
-    if (sw == dw) {
-      for (std::size_t x = 0; x < dw; ++x) blend_into(drow[x], srow[x]);
-    } else {
-      for (std::size_t x = 0; x < dw; ++x) blend_into(drow[x], srow[col[x]]);
-    }
-  }
+  const std::uint32_t* col = sw == dw ? nullptr : cols.data();
+  for (std::size_t y = 0; y < dh; ++y)
+    blend_row(d->pixels.data() + y * dw, s->pixels.data() + rows[y] * sw, col, dw);
 }
 
 image* checked(image_handle h, src_loc loc) {

@@ -7,6 +7,12 @@
 #include "platform.hpp"
 
 long long round_half_even_ll(long double v, src_loc loc) {
+  // Below 2^62, adding and taking away 1.5 * 2^63 rounds to a whole number in the current
+  // mode (nearest, ties to even), as nearbyintl does, without its costly save of the FP state.
+  if (std::fabs(v) < 0x1p62L) {
+    long double shifted = v + 0x1.8p63L;
+    return static_cast<long long>(shifted - 0x1.8p63L);
+  }
   // nearbyintl follows the current rounding mode, which num_setup_thread keeps at nearest.
   long double r = std::nearbyintl(v);
   // 2^63 is exact in long double; NaN fails both tests.

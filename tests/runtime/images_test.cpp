@@ -54,6 +54,33 @@ TEST_F(images, blend_over_opaque_rounds_every_channel_to_nearest) {
   }
 }
 
+TEST_F(images, stretch_blends_like_single_pixels) {
+  // Every alpha, over opaque and over half-transparent pixels, on a row wide enough for the
+  // four-pixel path; each result must equal the same pixel drawn alone.
+  const int w = 256 * 3;
+  image_handle src = image_new(w, 1, 32);
+  image_handle dst = image_new(w, 1, 32);
+  image_handle one = image_new(1, 1, 32);
+  for (int i = 0; i < w; ++i) {
+    auto a = static_cast<colour32>(i % 256), v = static_cast<colour32>(i * 37 % 256);
+    image_pixels(src)[i] = a << 24 | v << 16 | (255 - v) << 8 | (v ^ 0x5A);
+    image_pixels(dst)[i] = (i < 512 ? 0xFF000000u : 0x80000000u) | (v * 11 % 256) << 16 | (v * 3 % 256);
+  }
+  std::vector<colour32> expected;
+  image_set_dest(one);
+  for (int i = 0; i < w; ++i) {
+    image_pixels(one)[0] = image_pixels(dst)[i];
+    image_pset(0, 0, image_pixels(src)[i]);
+    expected.push_back(image_pixels(one)[0]);
+  }
+  image_put_image(src, dst);
+  EXPECT_EQ(std::vector<colour32>(image_pixels(dst), image_pixels(dst) + w), expected);
+  image_set_dest(0);
+  image_free(src);
+  image_free(dst);
+  image_free(one);
+}
+
 // ---------------------------------------------------------------- image registry
 
 TEST_F(images, new_image_is_transparent_with_white_on_black) {
