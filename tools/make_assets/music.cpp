@@ -118,7 +118,7 @@ void tick(stereo& out, double t, bool tock, rng& r) {
   std::size_t start = seconds(t), n = seconds(0.04);
   for (std::size_t i = 0; i < n; ++i) {
     body.run(r.noise(), tock ? 1700.0 : 2400.0, 9.0);
-    out.add_at(start + i, body.band * 0.05 * std::exp(-static_cast<double>(i) / (0.006 * sample_rate)), place, true);
+    out.add_at(start + i, body.band * 0.25 * std::exp(-static_cast<double>(i) / (0.006 * sample_rate)), place, true);
   }
 }
 
@@ -159,22 +159,22 @@ stereo make_music() {
     // Melody on the music box; the last section doubles it on the harpsichord.
     double t = t0;
     for (const note& n : melody[static_cast<std::size_t>(b)]) {
-      music_box(box, t, n.pitch, 0.32, 0.1);
-      if (last) add_pluck(mixbus, seconds(t), {hz(n.pitch - 12), 0.22, -0.3, 0.8, 1.0, 1.4}, r, true);
+      music_box(box, t, n.pitch, 0.2, 0.1);
+      if (last) add_pluck(mixbus, seconds(t), {hz(n.pitch - 12), 0.4, -0.3, 0.8, 1.0, 1.4}, r, true);
       t += n.beats * beat;
     }
     // Oom-pah-pah: bass on one, a strummed harpsichord chord on two and three.
-    add_pluck(mixbus, seconds(t0), {hz(c.bass), 0.55, 0.0, 0.35, 1.6, 1.7}, r, true);
-    add_pluck(mixbus, seconds(t0), {hz(c.bass - 12), 0.35, 0.0, 0.25, 1.2, 1.7}, r, true);
+    add_pluck(mixbus, seconds(t0), {hz(c.bass), 1.1, 0.0, 0.35, 1.6, 1.7}, r, true);
+    add_pluck(mixbus, seconds(t0), {hz(c.bass - 12), 0.6, 0.0, 0.25, 1.2, 1.7}, r, true);
     for (int k = 1; k < 3; ++k)
       for (std::size_t i = 0; i < c.tones.size(); ++i) {
         double strum = t0 + k * beat + 0.014 * static_cast<double>(i);
         double where = -0.5 + 0.25 * static_cast<double>(i);
-        add_pluck(mixbus, seconds(strum), {hz(c.tones[i]), 0.16, where, 0.9, 0.9, 1.0}, r, true);
-        add_pluck(mixbus, seconds(strum), {hz(c.tones[i] + 12), 0.06, where, 0.95, 0.6, 0.8}, r, true);
+        add_pluck(mixbus, seconds(strum), {hz(c.tones[i]), 0.4, where, 0.9, 0.9, 1.0}, r, true);
+        add_pluck(mixbus, seconds(strum), {hz(c.tones[i] + 12), 0.15, where, 0.95, 0.6, 0.8}, r, true);
       }
     for (int pitch : c.tones) organ(mixbus, t0, bar_len + 0.25, pitch - 12, middle ? 0.05 : 0.03);
-    if (middle && (c.bass == 38 || c.bass == 45)) timpani(mixbus, t0, c.bass, 0.4, r);
+    if (middle && (c.bass == 38 || c.bass == 45)) timpani(mixbus, t0, c.bass, 0.3, r);
     for (int k = 0; k < 3; ++k) tick(mixbus, t0 + k * beat, k % 2 == 1, r);
   }
   echo(box, 1.5 * beat, 0.35, 0.45);
@@ -182,7 +182,13 @@ stereo make_music() {
     mixbus.l[i] += box.l[i];
     mixbus.r[i] += box.r[i];
   }
-  add_reverb(mixbus, 0.9, 0.8, 0.45, true);
+  add_reverb(mixbus, 0.35, 0.8, 0.45, true);
+  // Gentle saturation lifts the quiet passages without hard clipping.
+  normalize(mixbus, 1.0);
+  for (std::size_t i = 0; i < total; ++i) {
+    mixbus.l[i] = static_cast<float>(std::tanh(1.4 * mixbus.l[i]));
+    mixbus.r[i] = static_cast<float>(std::tanh(1.4 * mixbus.r[i]));
+  }
   normalize(mixbus, 0.85);
   return mixbus;
 }

@@ -44,7 +44,7 @@ stereo make_bats() {
         double noise = r.noise();
         air.run(noise, tone * (1.0 + 0.6 * x), 1.3);
         leather.run(noise, 220.0, 0.9);
-        out.add_at(start + i, (air.band * 0.6 + leather.low * 0.8) * env * gain * 0.5, p, true);
+        out.add_at(start + i, (air.band * 0.6 + leather.low * 0.45) * env * gain * 0.5, p, true);
       }
     }
     // Squeaks: short arched chirps, some in quick runs.
@@ -70,7 +70,7 @@ stereo make_bats() {
       }
     }
   }
-  add_reverb(out, 0.35, 0.55, 0.5, true);
+  add_reverb(out, 0.3, 0.55, 0.5, true);
   normalize(out, 0.8);
   return out;
 }
@@ -113,7 +113,7 @@ stereo make_sting() {
       out.add(i, std::sin(two_pi * wrap01(phase)) * 0.6 * std::exp(-t / 0.5) * std::min(1.0, t / 0.003), mid);
       crash_l.run(r.noise(), 4000.0, 0.6);
       crash_r.run(r.noise(), 4000.0, 0.6);
-      double crash = 0.25 * std::exp(-t / 0.35);
+      double crash = 0.25 * std::exp(-t / 0.35) * std::min(1.0, t / 0.002);
       out.add(i, crash_l.high * crash, wide_l);
       out.add(i, crash_r.high * crash, wide_r);
     }
@@ -142,7 +142,7 @@ stereo make_sting() {
       out.add(start + i, v * env * 0.22, p);
     }
   }
-  add_reverb(out, 1.1, 0.85, 0.3, false);
+  add_reverb(out, 0.5, 0.85, 0.3, false);
   fade_out(out, 0.35);
   normalize(out, 0.9);
   return out;
@@ -192,7 +192,7 @@ stereo make_wolves() {
       out.add(start + i, distance.low * env * h.near * 0.25, p);
     }
   }
-  add_reverb(out, 1.6, 0.9, 0.6, false);
+  add_reverb(out, 0.8, 0.9, 0.6, false);
   fade_out(out, 0.6);
   normalize(out, 0.85);
   return out;
@@ -208,13 +208,15 @@ stereo make_bell() {
     double ratio, amp, decay;
   };
   const mode modes[] = {{0.5, 0.35, 3.2}, {1.0, 1.0, 2.6}, {1.19, 0.3, 2.0}, {1.5, 0.35, 1.7},
-                        {2.0, 0.5, 1.4},  {2.74, 0.3, 0.9}, {3.76, 0.16, 0.5}, {5.19, 0.1, 0.3}};
+                        {2.0, 0.5, 1.4},  {2.74, 0.3, 0.9}, {3.76, 0.16, 0.5}, {5.19, 0.1, 0.3},
+                        {6.83, 0.06, 0.15}, {8.61, 0.04, 0.1}, {10.9, 0.03, 0.06}};
   const double fundamental = 220.0;
   for (const mode& m : modes) {
     double split = r.range(0.4, 1.6);
     for (int side = -1; side <= 1; side += 2) {
       const pan p(0.25 * side);
-      ringing osc(fundamental * m.ratio + 0.5 * split * side, m.amp * 0.5, m.decay, r.range(0.0, two_pi));
+      // Unequal halves: the beat swells and fades but never cancels.
+      ringing osc(fundamental * m.ratio + 0.5 * split * side, m.amp * (side < 0 ? 0.62 : 0.38), m.decay, r.range(0.0, two_pi));
       for (std::size_t i = 0; i < total; ++i) {
         double attack = std::min(1.0, static_cast<double>(i) / (0.004 * sample_rate));
         out.add(i, osc.next() * attack, p);
@@ -228,7 +230,7 @@ stereo make_bell() {
     thud.run(r.noise(), 600.0, 0.8);
     out.add(i, thud.low * 0.5 * std::exp(-static_cast<double>(i) / (0.015 * sample_rate)), mid);
   }
-  add_reverb(out, 0.5, 0.75, 0.4, false);
+  add_reverb(out, 0.3, 0.75, 0.4, false);
   fade_out(out, 1.5);
   normalize(out, 0.85);
   return out;
