@@ -70,9 +70,9 @@ struct circle_case {
   std::size_t pixels;
 };
 
-class circle_rows : public shapes, public ::testing::WithParamInterface<circle_case> {};
+class shapes_circle_rows : public shapes, public ::testing::WithParamInterface<circle_case> {};
 
-TEST_P(circle_rows, fill_each_row_once_with_the_stated_half_widths) {
+TEST_P(shapes_circle_rows, fill_each_row_once_with_the_stated_half_widths) {
   const circle_case& c = GetParam();
   const std::int32_t cx = 30, cy = 31;
   fill_all(0, black);
@@ -94,7 +94,7 @@ TEST_P(circle_rows, fill_each_row_once_with_the_stated_half_widths) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    radii, circle_rows,
+    radii, shapes_circle_rows,
     ::testing::Values(circle_case{0, {0}, 1}, circle_case{1, {1, 0}, 5},
                       circle_case{2, {2, 2, 1}, 21},
                       circle_case{6, {6, 6, 6, 5, 4, 3, 2}, 129},
@@ -122,9 +122,9 @@ struct glow_case {
   colour32 outer;    // the outer ring's colour
 };
 
-class glow_radii : public shapes, public ::testing::WithParamInterface<glow_case> {};
+class shapes_glow_radii : public shapes, public ::testing::WithParamInterface<glow_case> {};
 
-TEST_P(glow_radii, start_at_the_rounded_radius_with_its_factor) {
+TEST_P(shapes_glow_radii, start_at_the_rounded_radius_with_its_factor) {
   const glow_case& c = GetParam();
   draw_glow_disc(c.x, c.y, c.r, image_rgb32(200, 100, 40));
   if (c.extent < 0) {
@@ -139,7 +139,7 @@ TEST_P(glow_radii, start_at_the_rounded_radius_with_its_factor) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    radii, glow_radii,
+    radii, shapes_glow_radii,
     ::testing::Values(
         glow_case{32, 32, 6.5f, 32, 32, 6, 0xFF41210Du},   // k = 0.3269...
         glow_case{32, 32, 7.5f, 32, 32, 8, 0xFF251207u},   // ties to even: 8, k = 0.1833...
@@ -155,9 +155,9 @@ struct keeps_case {
   std::function<void()> draw;
 };
 
-class keeps_dest_and_source : public shapes, public ::testing::WithParamInterface<keeps_case> {};
+class shapes_keeps_dest_and_source : public shapes, public ::testing::WithParamInterface<keeps_case> {};
 
-TEST_P(keeps_dest_and_source, draws_on_the_current_destination_and_restores_nothing_else) {
+TEST_P(shapes_keeps_dest_and_source, draws_on_the_current_destination_and_restores_nothing_else) {
   image_handle target = image_new(side, side, 32);
   image_handle reads = image_new(side, side, 32);
   image_set_dest(target);
@@ -173,7 +173,7 @@ TEST_P(keeps_dest_and_source, draws_on_the_current_destination_and_restores_noth
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    routines, keeps_dest_and_source,
+    routines, shapes_keeps_dest_and_source,
     ::testing::Values(keeps_case{"fill_circle", [] { fill_circle(30, 30, 6, 0xFFFF0000u); }},
                       keeps_case{"draw_glow_disc",
                                  [] { draw_glow_disc(30, 30, 6, 0xFFFF0000u); }},
@@ -239,9 +239,9 @@ quad_case limb(const char* name, float x1, float y1, float r1, float x2, float y
   return q;
 }
 
-class quads : public shapes, public ::testing::WithParamInterface<quad_case> {};
+class shapes_quads : public shapes, public ::testing::WithParamInterface<quad_case> {};
 
-TEST_P(quads, fill_the_whole_quadrilateral_once_without_a_gap_on_the_diagonal) {
+TEST_P(shapes_quads, fill_the_whole_quadrilateral_once_without_a_gap_on_the_diagonal) {
   const quad_case& q = GetParam();
   fill_all(0, black);
   image_handle other = image_new(side, side, 32);
@@ -304,7 +304,7 @@ TEST_P(quads, fill_the_whole_quadrilateral_once_without_a_gap_on_the_diagonal) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    shapes_of_quads, quads,
+    shapes_of_quads, shapes_quads,
     ::testing::Values(quad_case{"square", {10, 40, 10, 40}, {10, 10, 40, 40}},
                       quad_case{"diamond", {30, 50, 10, 30}, {5, 30, 30, 55}},
                       quad_case{"skewed", {8, 45, 3, 58}, {12, 4, 40, 50}},
@@ -322,11 +322,11 @@ struct scratch_case {
   int side;
 };
 
-class rotated_scratch : public shapes, public ::testing::WithParamInterface<scratch_case> {};
+class shapes_rotated_scratch : public shapes, public ::testing::WithParamInterface<scratch_case> {};
 
 // The scratch image is still the destination and the source when the switch to a dest
 // that names no image fails, so the error box can measure it.
-TEST_P(rotated_scratch, is_square_with_a_pixel_of_margin_round_the_larger_axis) {
+TEST_P(shapes_rotated_scratch, is_square_with_a_pixel_of_margin_round_the_larger_axis) {
   const scratch_case& c = GetParam();
   int width = 0, height = 0;
   bool shared = false;
@@ -346,7 +346,7 @@ TEST_P(rotated_scratch, is_square_with_a_pixel_of_margin_round_the_larger_axis) 
   EXPECT_TRUE(painted(0).empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(axes, rotated_scratch,
+INSTANTIATE_TEST_SUITE_P(axes, shapes_rotated_scratch,
                          ::testing::Values(scratch_case{10, 7, 22}, scratch_case{10.5f, 3, 24},
                                            scratch_case{11.5f, 3, 24}, scratch_case{3, 10, 22},
                                            scratch_case{4, 4, 10}, scratch_case{12, 12, 26}));
@@ -451,9 +451,9 @@ struct upright_case {
   std::size_t pixels;
 };
 
-class filled_ellipses : public shapes, public ::testing::WithParamInterface<upright_case> {};
+class shapes_filled_ellipses : public shapes, public ::testing::WithParamInterface<upright_case> {};
 
-TEST_P(filled_ellipses, fill_columns_of_the_stated_half_heights_in_the_foreground) {
+TEST_P(shapes_filled_ellipses, fill_columns_of_the_stated_half_heights_in_the_foreground) {
   const upright_case& c = GetParam();
   const std::int32_t cx = 30, cy = 31;
   image_set_colors(0xFF11AA33u);
@@ -470,7 +470,7 @@ TEST_P(filled_ellipses, fill_columns_of_the_stated_half_heights_in_the_foregroun
   for (auto [x, y] : got) EXPECT_EQ(pixel(0, x, y), 0xFF11AA33u);
 }
 
-INSTANTIATE_TEST_SUITE_P(axes, filled_ellipses,
+INSTANTIATE_TEST_SUITE_P(axes, shapes_filled_ellipses,
                          ::testing::Values(upright_case{3, 3, {3, 3, 2, 0}, 33},
                                            upright_case{1, 5, {5, 0}, 13},
                                            upright_case{0, 4, {4}, 9},
