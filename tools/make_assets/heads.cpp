@@ -102,14 +102,14 @@ void paint_head(canvas& c, const head& h) {
       if (inside <= 0.0f) continue;
       float rim = smooth(-0.3f, 0.0f, d);
       float wisps = fbm(u * 3.0f, v * 6.0f - 2.0f, 4, h.seed + 2);
-      float shade = 0.6f + 0.45f * rim + 0.35f * (wisps - 0.5f);
+      float shade = 0.78f + 0.4f * rim + 0.35f * (wisps - 0.5f) - 0.15f * smooth(-0.6f, 0.9f, v);
       // Soft hollows round the eyes and cheeks.
       float f = features(wu, wv, h.mouth);
       float hole = clamp01(0.5f - f / px);
       float socket = std::exp(-std::max(f, 0.0f) * 9.0f) * 0.45f;
       shade *= 1.0f - socket;
       rgb face = mix(pale * shade, hollow, hole * 0.92f);
-      p = mix(p, face, inside * h.opacity * (0.5f + 0.3f * (1.0f - rim) + 0.6f * hole));
+      p = mix(p, face, clamp01(inside * h.opacity * (0.65f + 0.3f * (1.0f - rim) + 0.6f * hole)));
     }
 }
 
