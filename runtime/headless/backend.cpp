@@ -176,6 +176,7 @@ class headless_backend final : public platform_backend {
 
 run_result run(const options& opts, const std::function<void()>& program) {
   headless_backend backend(opts);
+  sound_shutdown();  // the sound device of whoever ran before knows nothing of virtual time
   platform_backend* previous = &platform();
   platform_install(&backend);
 

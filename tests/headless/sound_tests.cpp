@@ -5,7 +5,9 @@
 #include <sndfile.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 
@@ -207,6 +209,25 @@ TEST_F(HeadlessSound, HandleZeroIsIgnoredAndStrangersRaise258) {
   ASSERT_EQ(loud.size(), 7u);
   for (std::size_t i = 1; i <= 5; ++i)
     EXPECT_EQ(loud[i].rfind("0 error 258 line ", 0), 0u) << loud[i];
+}
+
+// A backend on the real clock with no audio device (as on this test machine) still has the
+// mix run at the real pace, so a sound ends when its length has passed.
+TEST_F(HeadlessSound, WithoutVirtualTimeSoundsKeepTheRealPace) {
+  sound_handle s = sound_open(path("one.wav"));
+  ASSERT_GT(s, 0);
+  auto start = std::chrono::steady_clock::now();
+  sound_play(s);
+  std::this_thread::sleep_until(start + std::chrono::milliseconds(500));
+  EXPECT_TRUE(sound_is_playing(s));
+  bool ended = false;
+  while (!ended && std::chrono::steady_clock::now() < start + std::chrono::seconds(3)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ended = !sound_is_playing(s);
+  }
+  EXPECT_TRUE(ended);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(950));
+  sound_shutdown();
 }
 
 TEST_F(HeadlessSound, HandlesStartAfreshInEachRun) {
