@@ -1,5 +1,6 @@
 // The text grid of 8 x 16 cells that every image carries.
 #include <algorithm>
+#include <array>
 
 #include "internal.hpp"
 
@@ -17,16 +18,21 @@ void draw_cell(rt::image& img, int row, int col, unsigned char code) {
   const auto w = static_cast<std::size_t>(img.width);
   const bool whole = x0 >= 0 && y0 >= 0 && x0 + cell_w <= img.width && y0 + cell_h <= img.height;
   if (whole && (fg >> 24) == 255 && ((bg >> 24) == 255 || (bg >> 24) == 0)) {
+    // Opaque colours replace, so each row is a select by the glyph's bits.
+    static const auto masks = [] {
+      std::array<std::array<colour32, cell_w>, 256> m{};
+      for (unsigned bits = 0; bits < 256; ++bits)
+        for (int c = 0; c < cell_w; ++c) m[bits][static_cast<std::size_t>(c)] = (bits & (0x80u >> c)) ? ~0u : 0u;
+      return m;
+    }();
     const bool opaque_bg = (bg >> 24) == 255;
     for (int r = 0; r < cell_h; ++r) {
       colour32* p = img.pixels.data() + static_cast<std::size_t>(y0 + r) * w + static_cast<std::size_t>(x0);
-      unsigned bits = glyph[r];
-      for (int c = 0; c < cell_w; ++c) {
-        if (bits & (0x80u >> c))
-          p[c] = fg;
-        else if (opaque_bg)
-          p[c] = bg;
-      }
+      const auto& m = masks[glyph[r]];
+      if (opaque_bg)
+        for (std::size_t c = 0; c < cell_w; ++c) p[c] = (fg & m[c]) | (bg & ~m[c]);
+      else
+        for (std::size_t c = 0; c < cell_w; ++c) p[c] = (fg & m[c]) | (p[c] & ~m[c]);
     }
     return;
   }
