@@ -381,28 +381,43 @@ TEST(e2e, a_letter_then_a_guess_show_in_the_next_frames) {
 // ---------------------------------------------------------------- scene 2's fade
 
 TEST(e2e, scene_2_fades_to_black_with_one_sting_after_its_wait) {
-  const auto r = run("--seed 12 --frames 2700 --keys 1:1,3:1");
+  // Scene 2 starts in frame 5 and waits 56 to 81 s: frame 1650 is still in the wait, and of
+  // the snapshots every 30 frames after it some fall in the 176 opaque frames of the fade.
+  std::string snaps = "1650";
+  for (int f = 1710; f <= 2700; f += 30) snaps += "," + std::to_string(f);
+  const auto r = run("--seed 12 --frames 2700 --keys 1:1,3:1 --snap " + snaps);
   ASSERT_EQ(r.status, 0);
   ASSERT_EQ(r.events("setup").size(), 3u);
   EXPECT_EQ(r.events("setup")[2].rfind("4 setup 3 scene 2", 0), 0u);
   const auto stings = r.events(sound("vralk.wav", "play"));
   ASSERT_EQ(stings.size(), 1u);
   const int sting_frame = std::stoi(stings[0]) + 1;  // the frame that plays it
-  // Scene 2 starts in frame 5; the wait is 56 to 81 s, the sting is fade frame 128.
+  // The sting is fade frame 128.
   EXPECT_GE(sting_frame, 5 + 56 * 30 + 127);
   EXPECT_LE(sting_frame, 5 + 81 * 30 + 129);
 
-  // The next run stops just after: fully dark around the texts, the heads before the fade.
-  const auto dark = run("--seed 12 --keys 1:1,3:1 --frames " + std::to_string(sting_frame + 10) + " --snap " +
-                        std::to_string(sting_frame - 140) + "," + std::to_string(sting_frame + 10));
-  ASSERT_EQ(dark.status, 0);
-  const snapshot waiting = load(dark, sting_frame - 140), opaque = load(dark, sting_frame + 10);
-  ASSERT_EQ(opaque.w, 960);
+  const snapshot waiting = load(r, 1650);
+  ASSERT_EQ(waiting.w, 960);
   EXPECT_EQ(waiting.at(2, 2), heads);
-  EXPECT_EQ(opaque.at(2, 2), black);
-  EXPECT_EQ(opaque.at(959, 479), black);
-  EXPECT_TRUE(opaque.cell_has(4, 40, orange)) << "the help text stays";
-  EXPECT_TRUE(opaque.cell_has(21, 9, blue)) << "and the board";
+  int opaque_seen = 0;
+  for (int f = 1710; f <= 2700; f += 30) {
+    const snapshot s = load(r, f);
+    ASSERT_EQ(s.w, 960);
+    const bool opaque = f > sting_frame && f <= sting_frame + 176;
+    const bool clear = f <= sting_frame - 127 || f >= sting_frame + 304;
+    if (opaque) {
+      ++opaque_seen;
+      EXPECT_EQ(s.at(2, 2), black) << f;
+      EXPECT_EQ(s.at(959, 479), black) << f;
+      EXPECT_TRUE(s.cell_has(4, 40, orange)) << "the help text stays";
+      EXPECT_TRUE(s.cell_has(21, 9, blue)) << "and the board";
+    } else if (clear) {
+      EXPECT_EQ(s.at(2, 2), heads) << f;
+    } else {
+      EXPECT_NE(s.at(2, 2), heads) << "darkened, " << f;
+    }
+  }
+  EXPECT_GE(opaque_seen, 5);
 }
 
 }  // namespace
