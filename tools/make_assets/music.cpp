@@ -122,6 +122,27 @@ void tick(stereo& out, double t, bool tock, rng& r) {
   }
 }
 
+// A theremin sighing over the second half: one long note a bar, sliding into the next.
+void theremin(stereo& out, int first_bar, const std::vector<int>& line, double amp) {
+  const pan place(-0.25);
+  std::size_t start = seconds(first_bar * bar_len), n = seconds(static_cast<double>(line.size()) * bar_len);
+  double pitch = line.front(), phase = 0.0, glide = std::exp(-1.0 / (0.09 * sample_rate));
+  for (std::size_t i = 0; i < n; ++i) {
+    double t = static_cast<double>(i) / sample_rate;
+    double in_bar = t / bar_len;
+    std::size_t k = std::min(line.size() - 1, static_cast<std::size_t>(round_to<long long>(std::floor(in_bar))));
+    double pos = in_bar - static_cast<double>(k);
+    pitch = line[k] + (pitch - line[k]) * glide;
+    double vibrato = 0.22 * std::min(1.0, pos * 3.0) * std::sin(two_pi * 5.5 * t);
+    phase = wrap01(phase + hz(pitch + vibrato) / sample_rate);
+    double ph = two_pi * phase;
+    double v = std::sin(ph) + 0.15 * std::sin(2.0 * ph) + 0.05 * std::sin(3.0 * ph);
+    double env = (0.65 + 0.35 * std::sin(std::numbers::pi * pos)) * std::min(1.0, t / 0.4) *
+                 std::min(1.0, (static_cast<double>(n - i) / sample_rate) / 0.6);
+    out.add(start + i, v * env * amp, place);
+  }
+}
+
 // Ping-pong echo, run round the loop twice so the echoes of the end land on the start.
 void echo(stereo& s, double delay, double feedback, double mix) {
   std::size_t d = seconds(delay), n = s.size();
@@ -177,6 +198,7 @@ stereo make_music() {
     if (middle && (c.bass == 38 || c.bass == 45)) timpani(mixbus, t0, c.bass, 0.3, r);
     for (int k = 0; k < 3; ++k) tick(mixbus, t0 + k * beat, k % 2 == 1, r);
   }
+  theremin(mixbus, 8, {69, 69, 70, 69, 65, 67, 64, 62, 74, 72, 70, 69, 70, 69, 67, 64}, 0.09);
   echo(box, 1.5 * beat, 0.35, 0.45);
   for (std::size_t i = 0; i < total; ++i) {
     mixbus.l[i] += box.l[i];
