@@ -184,23 +184,23 @@ void tree_branch(mask& m, std::uint32_t& seed, float x, float y, float angle, fl
 void tree(canvas& c) {
   mask m(c.w, c.h);
   std::uint32_t seed = 1234;
-  float root_x = 150.0f, root_y = hill_y(150.0f) + 6.0f;
+  float root_x = 135.0f, root_y = hill_y(135.0f) + 6.0f;
   // Roots spread along the ground, the trunk leans away from the house.
   for (float a : {2.7f, 2.95f, 0.35f, 0.15f})
     add_shape(m, {root_x - 60, root_y - 20, root_x + 60, root_y + 20}, [&](float px, float py) {
       return sd_segment(px, py, root_x, root_y - 4, root_x + std::cos(a) * 45.0f, root_y + std::sin(a) * 14.0f, 3.5f);
     });
-  tree_branch(m, seed, root_x, root_y, -1.75f, 112.0f, 13.0f, 8);
+  tree_branch(m, seed, root_x, root_y, -1.82f, 110.0f, 13.0f, 8);
   paint_mask(c, m, 1.0f, [](int, int) { return rgb{0.012f, 0.01f, 0.02f}; });
 }
 
 void house(canvas& c) {
   mask body(c.w, c.h), lit(c.w, c.h);
-  const xform main_lean{480, 450, -0.025f}, wing_lean{335, 450, 0.06f}, tower_lean{590, 450, 0.035f},
+  const xform main_lean{480, 450, -0.025f}, wing_lean{335, 450, 0.06f}, tower_lean{590, 450, 0.05f},
       roof_lean{480, 305, 0.03f}, chimney_lean{410, 270, -0.12f};
   // Walls and roofs.
   add_polygon(body, shaped(rect(360, 300, 600, 455), main_lean));
-  add_polygon(body, shaped({{340, 308}, {470, 212}, {494, 216}, {620, 308}}, roof_lean));
+  add_polygon(body, shaped({{340, 308}, {405, 267}, {470, 212}, {494, 216}, {557, 269}, {620, 308}}, roof_lean));  // sagging
   add_polygon(body, shaped({{398, 280}, {432, 238}, {466, 280}}, roof_lean));   // dormer
   add_polygon(body, shaped(rect(404, 274, 462, 300), roof_lean));
   add_polygon(body, shaped(rect(298, 345, 372, 455), wing_lean));
