@@ -31,6 +31,10 @@ struct mode_case {
   float next_mode;
   bool puzzle_changes;  // guesses or decoding line
 };
+void PrintTo(const mode_case& c, std::ostream* os) {
+  *os << "mode " << c.mode << " key";
+  for (unsigned char ch : c.key) *os << ' ' << static_cast<int>(ch);
+}
 
 class key_modes : public key_step_test, public ::testing::WithParamInterface<mode_case> {};
 

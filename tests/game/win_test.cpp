@@ -59,6 +59,7 @@ struct win_case {
   int stopped;  // index into files
   bool bar;     // the bar of "W" on row 25
 };
+void PrintTo(const win_case& c, std::ostream* os) { *os << "scene " << c.scene; }
 
 class win_sequence_test : public win_test, public ::testing::WithParamInterface<win_case> {};
 
