@@ -309,10 +309,12 @@ class desktop_backend final : public platform_backend {
     data.buttons = critical ? ok : yes_no;
     int hit = -1;
     int shown = SDL_ShowMessageBox(&data, &hit);
+    std::string why = shown != 0 ? SDL_GetError() : "";
     if (video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (shown != 0) {
       // No box could be shown: the report still reaches the player, and the game goes on.
-      std::fprintf(stderr, "%s\n%s\n", title.c_str(), text.c_str());
+      std::fprintf(stderr, "%s: no error box (%s)\n%s\n%s\n", program_name.c_str(), why.c_str(),
+                   title.c_str(), text.c_str());
       return true;
     }
     return hit == 1;

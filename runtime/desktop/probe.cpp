@@ -1,6 +1,7 @@
 // A small program for the desktop backend's window test: it shows the live screen (green)
 // until the first key, then presents blue frames while drawing red between them, and echoes
-// every key and every change of the held Escape key on standard output.
+// every key and every change of the held Escape key on standard output. The key "!" raises
+// a runtime error, whose box the test answers.
 #include <cstdio>
 
 #include "desktop.hpp"
@@ -14,6 +15,11 @@ void echo_keys() {
     for (unsigned char byte : key) std::printf(" %d", byte);
     std::printf("\n");
     std::fflush(stdout);
+    if (key == "!") {
+      sound_play(99);  // names no sound: error 258
+      std::printf("went on after the error\n");
+      std::fflush(stdout);
+    }
   }
 }
 

@@ -169,6 +169,40 @@ xdotool keyup Escape
 wait_line "escape up" || fail "released Escape was not seen"
 grep -qx "key 27" "$work/out" || fail "typed Escape did not reach key_inkey"
 
+# A runtime error shows its box (or, where SDL finds no font for one, its report on standard
+# error); "yes" lets the program go on, "no" ends it.
+xdotool type '!'
+box=
+for _ in $(seq 100); do
+  box=$(xdotool search --name "^Unhandled Error #258 - desktop_backend_probe$" 2>/dev/null | head -1) || true
+  [ -n "$box" ] && break
+  grep -qx "went on after the error" "$work/out" && break
+  sleep 0.05
+done
+if [ -n "$box" ]; then
+  xdotool windowfocus "$box"
+  xdotool key Return
+  wait_line "went on after the error" || fail "answering yes did not let the program go on"
+  xdotool windowfocus "$wid"
+  xdotool type '!'
+  box=$(timeout 10 xdotool search --sync --name "^Unhandled Error #258 - desktop_backend_probe$" | head -1) ||
+    fail "no second error box"
+  xdotool windowfocus "$box"
+  xdotool key Escape
+  expect_end "answering no"
+else
+  wait_line "went on after the error" || fail "the error neither showed a box nor went on"
+  grep -q "^Unhandled Error #258 - desktop_backend_probe$" "$work/err" || fail "no error report"
+  grep -q "^Line: [0-9]* (in main module)$" "$work/err" || fail "the report has no line"
+  grep -q "^Invalid handle$" "$work/err" || fail "the report has no message"
+  wm_close "$wid"
+  expect_end "closing the window"
+fi
+
+# ---- the window manager's close ends it
+start_probe
+xdotool type g
+wait_line go || fail "the first key did not arrive"
 wm_close "$wid"
 expect_end "closing the window"
 
