@@ -186,7 +186,7 @@ stereo make_music() {
     }
     // Oom-pah-pah: bass on one, a strummed harpsichord chord on two and three.
     add_pluck(mixbus, seconds(t0), {hz(c.bass), 1.1, 0.0, 0.35, 1.6, 1.7}, r, true);
-    add_pluck(mixbus, seconds(t0), {hz(c.bass - 12), 0.6, 0.0, 0.25, 1.2, 1.7}, r, true);
+    add_pluck(mixbus, seconds(t0), {hz(c.bass - 12), 0.4, 0.0, 0.25, 1.2, 1.7}, r, true);
     for (int k = 1; k < 3; ++k)
       for (std::size_t i = 0; i < c.tones.size(); ++i) {
         double strum = t0 + k * beat + 0.014 * static_cast<double>(i);

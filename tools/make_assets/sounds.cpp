@@ -64,7 +64,8 @@ stereo make_bats() {
           double f = low + (top - low) * arch * (1.0 - 0.3 * x);
           phase_acc += f / sample_rate;
           double ph = two_pi * wrap01(phase_acc);
-          double v = std::sin(ph) + 0.3 * std::sin(2.0 * ph) + 0.1 * std::sin(3.0 * ph);
+          double v = std::sin(ph) + 0.3 * std::sin(2.0 * ph);
+          if (3.0 * f < 0.45 * sample_rate) v += 0.1 * std::sin(3.0 * ph);  // no folding back
           out.add_at(start + i, v * hann(x) * gain, p, true);
         }
       }
