@@ -378,6 +378,26 @@ TEST(e2e, a_letter_then_a_guess_show_in_the_next_frames) {
   EXPECT_TRUE(f3.cell_has(25, 30, yellow)) << "back in mode 0";
 }
 
+TEST(e2e, help_3_asks_for_a_letter_and_the_found_letter_blanks_f_to_u_of_the_key_row) {
+  const auto r = run("--seed 8 --frames 3 --keys 1:3,2:k --snap 1-3");
+  ASSERT_EQ(r.status, 0);
+  const snapshot f2 = load(r, 2), f3 = load(r, 3);
+  ASSERT_EQ(f2.w, 960);
+  // Frame 2 took "k" in mode 3: its key row (A at 34, Z at 84) lost F to U, columns 44 to 74.
+  EXPECT_TRUE(f2.cell_has(25, 34, white)) << "A";
+  EXPECT_TRUE(f2.cell_has(25, 42, white)) << "E";
+  for (int col = 44; col <= 74; ++col) EXPECT_TRUE(f2.cell_only(25, col, brown, brown)) << col;
+  EXPECT_TRUE(f2.cell_has(25, 76, white)) << "V";
+  EXPECT_TRUE(f2.cell_has(25, 84, white)) << "Z";
+  EXPECT_TRUE(f2.cell_has(25, 86, white)) << "the bar's last W";
+  EXPECT_FALSE(f2.cell_has(25, 30, white)) << "no digits in mode 3";
+  EXPECT_TRUE(f2.cell_has(24, 49, white)) << "the mode-3 prompt";
+  // Frame 3: mode 0 again.
+  EXPECT_TRUE(f3.cell_has(25, 30, yellow));
+  EXPECT_TRUE(f3.cell_has(25, 44, yellow)) << "D";
+  EXPECT_FALSE(f3.cell_has(25, 86, white));
+}
+
 // ---------------------------------------------------------------- scene 2's fade
 
 TEST(e2e, scene_2_fades_to_black_with_one_sting_after_its_wait) {
