@@ -2,6 +2,8 @@
 #include <unistd.h>
 
 #include <array>
+#include <initializer_list>
+#include <string_view>
 #include <cstdlib>
 #include <string>
 
@@ -23,16 +25,31 @@ const std::string& program_file_name() {
 }
 
 namespace {
-std::string report_text(int number, unsigned line) {
-  return "Line: " + std::to_string(line) + " (in main module)\n" + error_message(number);
+
+// Built by appending: GCC 12 misreads chains of std::string + as overlapping copies.
+std::string joined(std::initializer_list<std::string_view> parts) {
+  std::string s;
+  for (std::string_view p : parts) s.append(p);
+  return s;
 }
+
+std::string box_title(const char* kind, int number) {
+  return joined({kind, " Error #", std::to_string(number), " - ", program_file_name()});
+}
+
+std::string report_text(int number, unsigned line) {
+  return joined({"Line: ", std::to_string(line), " (in main module)\n", error_message(number)});
+}
+
+std::string trace_line(int number, unsigned line, bool yes) {
+  return joined({"error ", std::to_string(number), " line ", std::to_string(line), " answer ", yes ? "yes" : "no"});
+}
+
 }  // namespace
 
 [[noreturn]] void raise_critical_line(int number, unsigned line) {
-  std::string title = "Critical Error #" + std::to_string(number) + " - " + program_file_name();
-  platform().error_box(title, report_text(number, line), true);
-  platform().trace("error " + std::to_string(number) + " line " + std::to_string(line) +
-                   " answer no");
+  platform().error_box(box_title("Critical", number), report_text(number, line), true);
+  platform().trace(trace_line(number, line, false));
   platform().end_program(end_reason::error);
   std::abort();  // a backend whose end returned
 }
@@ -53,11 +70,10 @@ const char* error_message(int number) {
 }
 
 void raise_error(int number, src_loc loc) {
-  std::string title = "Unhandled Error #" + std::to_string(number) + " - " + rt::program_file_name();
-  std::string text = rt::report_text(number, loc.line()) + "\nContinue?";
-  bool yes = platform().error_box(title, text, false);
-  platform().trace("error " + std::to_string(number) + " line " + std::to_string(loc.line()) +
-                   " answer " + (yes ? "yes" : "no"));
+  std::string text = rt::report_text(number, loc.line());
+  text.append("\nContinue?");
+  bool yes = platform().error_box(rt::box_title("Unhandled", number), text, false);
+  platform().trace(rt::trace_line(number, loc.line(), yes));
   if (!yes) platform().end_program(end_reason::error);
 }
 

@@ -3,12 +3,21 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <initializer_list>
+#include <string_view>
 
 #include "runtime_fixture.hpp"
 
 namespace {
 
 using errors = runtime_fixture;
+
+// Appends rather than chains +, which GCC 12 misreads as overlapping copies.
+std::string cat(std::initializer_list<std::string_view> parts) {
+  std::string s;
+  for (std::string_view p : parts) s.append(p);
+  return s;
+}
 
 TEST_F(errors, messages) {
   const std::pair<int, const char*> cases[] = {{2, "Syntax error"},         {4, "Out of DATA"},
@@ -23,9 +32,9 @@ TEST_F(errors, box_title_text_and_trace) {
   raise_error(9, src_loc::current());
   ASSERT_EQ(backend.boxes.size(), 1u);
   EXPECT_EQ(backend.boxes[0].title, "Unhandled Error #9 - runtime_tests");
-  EXPECT_EQ(backend.boxes[0].text, "Line: " + std::to_string(line) + " (in main module)\nSubscript out of range\nContinue?");
+  EXPECT_EQ(backend.boxes[0].text, cat({"Line: ", std::to_string(line), " (in main module)\nSubscript out of range\nContinue?"}));
   EXPECT_FALSE(backend.boxes[0].critical);
-  EXPECT_EQ(backend.traces, std::vector<std::string>{"error 9 line " + std::to_string(line) + " answer yes"});
+  EXPECT_EQ(backend.traces, std::vector<std::string>{cat({"error 9 line ", std::to_string(line), " answer yes"})});
 }
 
 TEST_F(errors, the_line_is_the_callers) {
@@ -33,7 +42,7 @@ TEST_F(errors, the_line_is_the_callers) {
   unsigned line = src_loc::current().line() + 1;
   image_set_dest(-100000);
   ASSERT_EQ(backend.boxes.size(), 1u);
-  EXPECT_EQ(backend.boxes[0].text.substr(0, backend.boxes[0].text.find(' ', 6)), "Line: " + std::to_string(line));
+  EXPECT_EQ(backend.boxes[0].text.substr(0, backend.boxes[0].text.find(' ', 6)), cat({"Line: ", std::to_string(line)}));
 }
 
 TEST_F(errors, answer_no_ends_the_program_after_the_trace) {
@@ -57,7 +66,7 @@ TEST_F(errors, critical_has_ok_only_then_ends) {
   }
   ASSERT_EQ(backend.boxes.size(), 1u);
   EXPECT_EQ(backend.boxes[0].title, "Critical Error #11 - runtime_tests");
-  EXPECT_EQ(backend.boxes[0].text, "Line: " + std::to_string(line) + " (in main module)\nDivision by zero");
+  EXPECT_EQ(backend.boxes[0].text, cat({"Line: ", std::to_string(line), " (in main module)\nDivision by zero"}));
   EXPECT_TRUE(backend.boxes[0].critical);
 }
 
@@ -80,6 +89,33 @@ struct exiting_backend : test_backend {
   __asm__ volatile("cltd\n\tidivl %2" : "=a"(q) : "a"(n), "r"(d) : "edx");
   std::fprintf(stderr, "no trap %d\n", q);
   _exit(0);
+}
+
+// The end unwinds from the faulting instruction through a frame that has a cleanup.
+__attribute__((noinline)) int divide_with_cleanup(int n, int d) {
+  std::string keep(40, 'x');
+  int q = 0;
+  __asm__ volatile("cltd\n\tidivl %2" : "=a"(q) : "a"(n), "r"(d) : "edx");
+  keep += std::to_string(q);
+  return static_cast<int>(keep.size());
+}
+
+[[noreturn]] void trap_unwinds_to_the_program_top() {
+  static test_backend b;
+  platform_install(&b);
+  num_setup_thread();
+  try {
+    divide_with_cleanup(7, 0);
+  } catch (const test_program_end& e) {
+    std::fprintf(stderr, "ended %s\n", b.boxes.size() == 1 && b.boxes[0].critical ? "after the box" : "?");
+    _exit(e.why == end_reason::error ? 4 : 5);
+  }
+  _exit(0);
+}
+
+TEST(division_trap, the_end_unwinds_to_the_program_top) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(trap_unwinds_to_the_program_top(), ::testing::ExitedWithCode(4), "ended after the box");
 }
 
 TEST(division_trap, integer_division_by_zero_is_critical_error_11) {
