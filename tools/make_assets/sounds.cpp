@@ -52,7 +52,7 @@ stereo make_bats() {
     for (int c = 0; c < calls; ++c) {
       double t = r.range(0.0, loop_len) + loop_len;
       int run = r.uniform() < 0.4 ? 2 + static_cast<int>(r.below(3)) : 1;
-      double top = r.range(4500.0, 8000.0), gain = closeness(t) * r.range(0.06, 0.16);
+      double top = r.range(4500.0, 8000.0), gain = closeness(t) * r.range(0.035, 0.09);
       const pan p = place(t);
       for (int k = 0; k < run; ++k) {
         double length = r.range(0.018, 0.05), phase_acc = 0.0;

@@ -12,15 +12,18 @@ void add_pluck(stereo& out, std::size_t start, const pluck_voice& v, rng& r, boo
   std::size_t whole = static_cast<std::size_t>(round_to<long long>(std::floor(length)));
   double frac = length - static_cast<double>(whole);
   std::vector<double> line(whole + 2, 0.0);
-  // Excite with noise, darker for a duller string.
-  double lp = 0.0;
-  for (double& x : line) {
+  // Excite with the string's plucked shape (a triangle peaking near the end) and a
+  // little noise for the quill's scrape; a duller string gets darker noise.
+  double lp = 0.0, at = 0.18;
+  for (std::size_t j = 0; j < line.size(); ++j) {
+    double u = static_cast<double>(j) / static_cast<double>(line.size());
+    double shape = (u < at ? u / at : (1.0 - u) / (1.0 - at)) * 2.0 - 1.0;
     lp += (r.noise() - lp) * (0.25 + 0.75 * v.brightness);
-    x = lp;
+    line[j] = 0.75 * shape + 0.2 * lp;
   }
   double gain = std::exp(-1.0 / (v.decay_seconds * v.freq));
   std::size_t n = seconds(v.seconds_long), size = line.size(), w = 0;
-  std::size_t release = std::min<std::size_t>(seconds(0.05), n);
+  std::size_t release = std::min<std::size_t>(seconds(0.05), n), attack = seconds(0.0015);
   double prev = 0.0, dc = 0.0, dc_in = 0.0;
   const pan place(v.where);
   for (std::size_t i = 0; i < n; ++i) {
@@ -35,6 +38,7 @@ void add_pluck(stereo& out, std::size_t start, const pluck_voice& v, rng& r, boo
     dc = y - dc_in + 0.995 * dc;
     dc_in = y;
     double env = i + release >= n ? static_cast<double>(n - i) / static_cast<double>(release) : 1.0;
+    if (i < attack) env *= static_cast<double>(i) / static_cast<double>(attack);
     if (!loop && start + i >= out.size()) break;
     out.add_at(start + i, dc * v.amp * env, place, loop);
   }
