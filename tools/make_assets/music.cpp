@@ -139,7 +139,7 @@ void theremin(stereo& out, int first_bar, const std::vector<int>& line, double a
     double v = std::sin(ph) + 0.15 * std::sin(2.0 * ph) + 0.05 * std::sin(3.0 * ph);
     double env = (0.65 + 0.35 * std::sin(std::numbers::pi * pos)) * std::min(1.0, t / 0.4) *
                  std::min(1.0, (static_cast<double>(n - i) / sample_rate) / 0.6);
-    out.add(start + i, v * env * amp, place);
+    out.add_at(start + i, v * env * amp, place, true);
   }
 }
 

@@ -42,7 +42,7 @@ struct stereo {
   }
 };
 
-// A seeded generator: the same seed gives the same sounds on every machine.
+// A seeded generator: fixed seeds, so every build writes the same files.
 struct rng {
   std::uint64_t state;
   explicit rng(std::uint64_t seed) : state(seed) {}
