@@ -102,6 +102,12 @@ x.XFlush(d)
 EOF
 }
 
+# The id of the top-level window with this exact title; xwininfo, as the box's title is a
+# UTF-8 WM_NAME that xdotool's search skips.
+find_window() {
+  xwininfo -root -tree | awk -v title="\"$1\":" 'index($0, title) { print $1; exit }'
+}
+
 start_probe() {
   : > "$work/out"
   "$probe" > "$work/out" 2> "$work/err" &
@@ -174,7 +180,7 @@ grep -qx "key 27" "$work/out" || fail "typed Escape did not reach key_inkey"
 xdotool type '!'
 box=
 for _ in $(seq 100); do
-  box=$(xdotool search --name "^Unhandled Error #258 - desktop_backend_probe$" 2>/dev/null | head -1) || true
+  box=$(find_window "Unhandled Error #258 - desktop_backend_probe")
   [ -n "$box" ] && break
   grep -qx "went on after the error" "$work/out" && break
   sleep 0.05
@@ -185,8 +191,12 @@ if [ -n "$box" ]; then
   wait_line "went on after the error" || fail "answering yes did not let the program go on"
   xdotool windowfocus "$wid"
   xdotool type '!'
-  box=$(timeout 10 xdotool search --sync --name "^Unhandled Error #258 - desktop_backend_probe$" | head -1) ||
-    fail "no second error box"
+  for _ in $(seq 100); do
+    box=$(find_window "Unhandled Error #258 - desktop_backend_probe")
+    [ -n "$box" ] && break
+    sleep 0.05
+  done
+  [ -n "$box" ] || fail "no second error box"
   xdotool windowfocus "$box"
   xdotool key Escape
   expect_end "answering no"
