@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "break_key.hpp"
 #include "desktop.hpp"
 #include "platform.hpp"
 #include "runtime.hpp"
@@ -358,6 +359,7 @@ void on_special(int key, int, int) { backend->special_typed(key); }
 void on_close() { quit(0); }
 
 void on_tick(int) {
+  if (break_pressed()) quit(0);
   backend->tick();
   glutTimerFunc(16, on_tick, 0);
 }
@@ -403,6 +405,8 @@ int main_entry(int argc, char** argv, void (*program)()) {
   window_open = true;
   if (glewInit() != GLEW_OK)
     std::fprintf(stderr, "%s: GLEW found no OpenGL entry points; trying without\n", program_name.c_str());
+
+  break_watch_start();
 
   static desktop_backend the_backend;
   backend = &the_backend;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The desktop backend in a real X server (Xvfb): the window opens full screen, shows the live
 # screen before the first present and only presented frames after it, keys typed with
-# xdotool reach key_inkey, held Escape is seen, and closing the window ends the program.
+# xdotool reach key_inkey, held Escape is seen, a runtime error's box is answered, and
+# closing the window, Alt+F4 and Ctrl+Break end the program.
 # Without a display the program explains itself and exits with status 1.
 # Usage: backend_smoke.sh BIN_DIR
 set -euo pipefail
@@ -220,6 +221,16 @@ expect_end "closing the window"
 start_probe
 xdotool key alt+F4
 expect_end "Alt+F4"
+
+# ---- Ctrl+Break ends it; Pause alone does not
+start_probe
+xdotool type g
+wait_line go || fail "the first key did not arrive"
+xdotool key Pause
+sleep 0.3
+kill -0 "$pid" 2>/dev/null || fail "Pause alone ended the program"
+xdotool key ctrl+Pause
+expect_end "Ctrl+Break"
 
 # ---- the window destroyed under it
 start_probe
