@@ -245,4 +245,9 @@ env -u DISPLAY "$probe" > "$work/out" 2> "$work/err" || status=$?
 [ $status = 1 ] || fail "without a display the exit status is $status, not 1"
 grep -qi "display" "$work/err" || fail "without a display there is no clear message"
 
+status=0
+DISPLAY=:4242 "$probe" > "$work/out" 2> "$work/err" || status=$?
+[ $status = 1 ] || fail "with an unreachable display the exit status is $status, not 1"
+grep -qi "display" "$work/err" || fail "with an unreachable display there is no clear message"
+
 echo "desktop backend smoke test passed"
