@@ -117,8 +117,25 @@ void BM_text_print_120_columns_transparent(benchmark::State& state) {
 }
 void BM_memcpy_120_cells(benchmark::State& state) { copy_bytes(state, 120 * 8 * 16 * 4); }
 
+// What every filled triangle of the backdrops costs: a 1 x 1 image mapped onto a triangle.
+void BM_triangle_from_1x1_image(benchmark::State& state) {
+  bench_screen();
+  float x = 0;
+  for (auto _ : state) {
+    image_handle one = image_new(1, 1, 32);
+    image_set_dest(one);
+    image_pset(0, 0, 0xFF00FF00u);
+    image_set_dest(0);
+    image_map_triangle(0, 0, 0, 0, 0, 0, one, x, 200, x + 12, 203, x + 3, 224);
+    image_free(one);
+    x = x >= 900 ? 0 : x + 13;
+    benchmark::ClobberMemory();
+  }
+}
+
 }  // namespace
 
+BENCHMARK(BM_triangle_from_1x1_image);
 BENCHMARK(BM_put_image_1200x700_over_960x480_opaque);
 BENCHMARK(BM_put_image_1200x700_over_960x480_alpha128);
 BENCHMARK(BM_memcpy_960x480);
