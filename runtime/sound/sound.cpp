@@ -4,10 +4,12 @@
 #include <AL/alext.h>
 #include <sndfile.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -208,11 +210,18 @@ bool decode(const std::string& file, decoded& out) {
   SF_INFO info{};
   SNDFILE* f = sf_open(file.c_str(), SFM_READ, &info);
   if (!f) return false;
-  bool ok = info.frames > 0 && info.channels > 0 && info.samplerate > 0 && !looks_truncated(f);
+  // A header may claim any length; more than about an hour of sound is taken as garbage.
+  constexpr sf_count_t most_samples = sf_count_t{1} << 29;
+  bool ok = info.frames > 0 && info.channels > 0 && info.samplerate > 0 &&
+            info.frames <= most_samples / info.channels && !looks_truncated(f);
   std::vector<float> raw;
   if (ok) {
-    raw.resize(static_cast<std::size_t>(info.frames) * static_cast<std::size_t>(info.channels));
-    ok = sf_readf_float(f, raw.data(), info.frames) == info.frames;
+    try {
+      raw.resize(static_cast<std::size_t>(info.frames) * static_cast<std::size_t>(info.channels));
+      ok = sf_readf_float(f, raw.data(), info.frames) == info.frames;
+    } catch (const std::bad_alloc&) {
+      ok = false;
+    }
   }
   sf_close(f);
   if (!ok) return false;
