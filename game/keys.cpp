@@ -127,7 +127,7 @@ void menu_reveal_selected() {
 }
 
 void menu_clear_selected() {
-  guess_map(selected_code) = "-";
+  guess_map(selected_code).assign(1, '-');  // assign(): GCC 12 warns falsely on = "-" here
   fill_code_letter(plain_letters(selected_code), "*");
   input_mode = 0;
   // Shown at once, in the frame about to be presented.

@@ -10,7 +10,7 @@ packages=(
   libsdl2-dev
   psf-unifont zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool x11-apps xauth
+  xvfb xauth xdotool x11-apps x11-utils xfonts-base python3
 )
 
 missing=()
