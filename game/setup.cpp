@@ -15,7 +15,7 @@ void puzzle_setup() {
   joke_text = joke_list(joke_index);
 
   for (loop_index = 1; loop_index <= 26; loop_index = wrap_i16(loop_index + 1))
-    guess_map(loop_index) = "-";
+    guess_map(loop_index).assign(1, '-');  // assign(): GCC 12 warns falsely on = "-"
   for (loop_index = 1; loop_index <= 26; loop_index = wrap_i16(loop_index + 1)) {
     plain_letters(loop_index) = std::string(1, static_cast<char>(loop_index + 64));
     cipher_map(loop_index) = plain_letters(loop_index);

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 using colour32 = std::uint32_t;      // 0xAARRGGBB
@@ -31,19 +32,34 @@ const char* error_message(int number);  // "Syntax error", "Out of DATA", ...
 // The one float-to-integer conversion of the program: nearest, ties to even.
 // A value outside the target type (or NaN) raises error 6 and gives 0.
 long long round_half_even_ll(long double v, src_loc loc);
-template <class I>
-inline I round_to(long double v, RT_HERE) {
-  static_assert(std::is_integral_v<I>);
-  long long r = round_half_even_ll(v, loc);
-  if (r < static_cast<long long>(std::numeric_limits<I>::min()) ||
-      r > static_cast<long long>(std::numeric_limits<I>::max())) {
+// Float and double take a short path: adding and taking away 1.5 * 2^(mantissa bits) rounds to
+// a whole number in the current mode (nearest, ties to even), and the result converts exactly.
+inline long long round_half_even_ll(float v, src_loc loc) {
+  if (std::fabs(v) < 0x1p22f) return static_cast<long long>((v + 0x1.8p23f) - 0x1.8p23f);
+  return round_half_even_ll(static_cast<long double>(v), loc);
+}
+inline long long round_half_even_ll(double v, src_loc loc) {
+  if (std::fabs(v) < 0x1p51) return static_cast<long long>((v + 0x1.8p52) - 0x1.8p52);
+  return round_half_even_ll(static_cast<long double>(v), loc);
+}
+template <class I, class F>
+inline I round_to(F v, RT_HERE) {
+  static_assert(std::is_integral_v<I> && std::is_arithmetic_v<F>);
+  long long r;
+  if constexpr (std::is_same_v<F, float> || std::is_same_v<F, double>)
+    r = round_half_even_ll(v, loc);
+  else
+    r = round_half_even_ll(static_cast<long double>(v), loc);
+  if (!std::in_range<I>(r)) {
     raise_error(6, loc);
     return 0;
   }
   return static_cast<I>(r);
 }
-inline std::int16_t to_i16(long double v, RT_HERE) { return round_to<std::int16_t>(v, loc); }
-inline std::int32_t to_i32(long double v, RT_HERE) { return round_to<std::int32_t>(v, loc); }
+template <class F>
+inline std::int16_t to_i16(F v, RT_HERE) { return round_to<std::int16_t>(v, loc); }
+template <class F>
+inline std::int32_t to_i32(F v, RT_HERE) { return round_to<std::int32_t>(v, loc); }
 
 float num_rnd();                    // k / 2^24, 0 <= k < 2^24: largest value 1 - 2^-24
 void num_randomize(double seed);    // the headless backend replaces the seed by --seed
