@@ -26,6 +26,26 @@ TEST_F(numbers, round_half_to_even) {
   EXPECT_TRUE(backend.boxes.empty());
 }
 
+TEST_F(numbers, float_and_double_short_paths_agree_with_extended) {
+  const float floats[] = {0.5f, 1.5f, -2.5f, 4194303.5f, -4194302.5f, 4194304.0f, 4194305.0f,
+                          8388607.0f, 1e10f, -0.0f, 0.49999997f, 12582912.0f};
+  for (float f : floats)
+    EXPECT_EQ(round_half_even_ll(f, src_loc::current()),
+              round_half_even_ll(static_cast<long double>(f), src_loc::current()))
+        << f;
+  const double doubles[] = {0.5, -1.5, 2251799813685247.5, 2251799813685248.0, 4503599627370497.0,
+                            0.49999999999999994, -6755399441055744.0, 1e18};
+  for (double d : doubles)
+    EXPECT_EQ(round_half_even_ll(d, src_loc::current()),
+              round_half_even_ll(static_cast<long double>(d), src_loc::current()))
+        << d;
+  EXPECT_EQ(round_to<std::size_t>(3.5f), 4u);
+  EXPECT_TRUE(backend.boxes.empty());
+  EXPECT_EQ(round_to<std::uint64_t>(-1.0), 0u);
+  EXPECT_EQ(round_half_even_ll(std::numeric_limits<float>::quiet_NaN(), src_loc::current()), 0);
+  EXPECT_EQ(backend.error_numbers(), std::vector<int>(2, 6));
+}
+
 TEST_F(numbers, out_of_range_or_nan_is_overflow_and_gives_0) {
   EXPECT_EQ(to_i16(32767.5), 0);
   EXPECT_EQ(to_i16(-32768.6), 0);
