@@ -20,6 +20,8 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
+#include "test_wav.hpp"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -32,27 +34,6 @@ constexpr colour house = 0xFF00A000, heads = 0xFFA000A0;
 
 const fs::path work = fs::temp_directory_path() / "grimwatch_e2e";
 
-void write_wav(const fs::path& path, double seconds) {
-  const std::uint32_t rate = 8000, samples = static_cast<std::uint32_t>(seconds * rate), bytes = samples * 2;
-  std::ofstream out(path, std::ios::binary);
-  auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-  auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-  out.write("RIFF", 4);
-  u32(36 + bytes);
-  out.write("WAVEfmt ", 8);
-  u32(16);
-  u16(1);
-  u16(1);
-  u32(rate);
-  u32(rate * 2);
-  u16(2);
-  u16(16);
-  out.write("data", 4);
-  u32(bytes);
-  std::vector<std::int16_t> wave(samples);
-  for (std::uint32_t i = 0; i < samples; ++i) wave[i] = static_cast<std::int16_t>((i / 20) % 2 ? 800 : -800);
-  out.write(reinterpret_cast<const char*>(wave.data()), static_cast<std::streamsize>(bytes));
-}
 
 void write_picture(const fs::path& path, colour c) {
   const int w = 64, h = 32;
@@ -72,11 +53,11 @@ const fs::path& assets() {
     fs::create_directories(d);
     write_picture(d / "Haunted House.jpg", house);
     write_picture(d / "haunted heads.jpg", heads);
-    write_wav(d / "happy-halloween-scary-creepy-music-1382.mp3", 4.0);
-    write_wav(d / "Lotsofbats.wav", 2.0);
-    write_wav(d / "vralk.wav", 1.0);
-    write_wav(d / "Wolves Howling.wav", 6.0);
-    write_wav(d / "Zen Bell.wav", 3.0);
+    write_square_wav(d / "happy-halloween-scary-creepy-music-1382.mp3", 4.0);
+    write_square_wav(d / "Lotsofbats.wav", 2.0);
+    write_square_wav(d / "vralk.wav", 1.0);
+    write_square_wav(d / "Wolves Howling.wav", 6.0);
+    write_square_wav(d / "Zen Bell.wav", 3.0);
     return d;
   }();
   return dir;

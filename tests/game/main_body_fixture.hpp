@@ -17,6 +17,7 @@
 
 #include "game.hpp"
 #include "platform.hpp"
+#include "test_wav.hpp"
 
 namespace main_body_test {
 
@@ -81,26 +82,7 @@ inline std::string write_test_wav(const std::string& name, double seconds) {
   const auto dir = std::filesystem::temp_directory_path() / "grimwatch_game_tests";
   std::filesystem::create_directories(dir);
   const auto path = (dir / name).string();
-  const std::uint32_t rate = 8000;
-  const auto samples = static_cast<std::uint32_t>(seconds * rate);
-  const std::uint32_t data_bytes = samples * 2;
-  std::ofstream out(path, std::ios::binary);
-  auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-  auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-  out.write("RIFF", 4);
-  u32(36 + data_bytes);
-  out.write("WAVEfmt ", 8);
-  u32(16);
-  u16(1);
-  u16(1);
-  u32(rate);
-  u32(rate * 2);
-  u16(2);
-  u16(16);
-  out.write("data", 4);
-  u32(data_bytes);
-  const std::vector<char> zeros(data_bytes, 0);
-  out.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
+  write_square_wav(path, seconds);
   return path;
 }
 
