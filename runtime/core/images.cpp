@@ -274,13 +274,17 @@ void image_free(image_handle handle, src_loc loc) {
     raise_error(258, loc);
     return;
   }
+  bool is_screen = false;
   {
     std::lock_guard lock(screen_mutex());
-    if (img == screen) {
-      raise_error(258, loc);
-      return;
-    }
-    img->in_use = false;
+    is_screen = img == screen;
+    if (!is_screen) img->in_use = false;
+  }
+  // Reported outside the lock: the window thread copies the live screen under it while the
+  // error box waits for its answer.
+  if (is_screen) {
+    raise_error(258, loc);
+    return;
   }
   if (dest_handle == handle) dest_handle = 0;
   if (source_handle == handle) source_handle = 0;

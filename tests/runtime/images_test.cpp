@@ -1,8 +1,10 @@
 // Images, colours, blending and drawing on small images.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <future>
 #include <set>
 #include <string>
 
@@ -162,6 +164,32 @@ TEST_F(images, screen_set_makes_it_destination_source_and_presented_frame) {
   image_free(s);  // the screen itself is refused
   EXPECT_EQ(backend.error_numbers(), std::vector<int>{258});
   EXPECT_EQ(image_width(s), 3);
+}
+
+// The desktop window thread copies the live screen while the program waits on an error box,
+// so no error may be reported with the screen's lock held.
+struct live_copy_backend : test_backend {
+  std::future<bool> copy;
+  bool copied_during_box = false;
+  bool error_box(const std::string& t, const std::string& text, bool critical) override {
+    copy = std::async(std::launch::async, [] {
+      std::vector<colour32> live;
+      int w = 0, h = 0;
+      return screen_copy_live(live, w, h);
+    });
+    copied_during_box = copy.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    return test_backend::error_box(t, text, critical);
+  }
+};
+
+TEST_F(images, a_refused_free_of_the_screen_leaves_the_live_copy_free) {
+  image_handle s = new_screen(3, 2);
+  live_copy_backend live;
+  platform_install(&live);
+  image_free(s);
+  platform_install(&backend);
+  EXPECT_EQ(live.error_numbers(), std::vector<int>{258});
+  EXPECT_TRUE(live.copied_during_box);
 }
 
 TEST_F(images, colour_packing_clamps) {
