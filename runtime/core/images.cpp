@@ -35,9 +35,13 @@ image* slot_image(image_handle h) {
   return slots[index].get();
 }
 
+// Clamped before rounding, so an infinite or huge coordinate lies far off the image like any
+// other, and a NaN too (its comparisons fail), with nothing to report.
 long long coord(float v) {
-  long long r = round_half_even_ll(v, src_loc::current());
-  return std::clamp(r, -coord_limit, coord_limit);
+  constexpr auto limit = static_cast<float>(coord_limit);
+  if (!(v > -limit)) return -coord_limit;
+  if (v > limit) return coord_limit;
+  return round_half_even_ll(v, src_loc::current());
 }
 
 }  // namespace

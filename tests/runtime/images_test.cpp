@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <future>
+#include <limits>
 #include <set>
 #include <string>
 
@@ -237,6 +238,7 @@ TEST_F(images, set_alpha_keeps_colour) {
 // ---------------------------------------------------------------- point and pset
 
 TEST_F(images, point_reads_the_source_and_is_minus_one_outside) {
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
   new_screen(3, 2);
   image_pixels(0)[1] = 0xFFFFFFFFu;
   struct {
@@ -246,8 +248,10 @@ TEST_F(images, point_reads_the_source_and_is_minus_one_outside) {
       {1, 0, 4294967295LL}, {1.5f, 0, 0},    {0.5f, 0, 0},  {-0.5f, 0, 0},  // ties to even
       {-0.6f, 0, -1},      {3, 0, -1},       {2.5f, 0, 0},  {0, 2, -1},
       {0, -1, -1},         {1.4f, 0.4f, 4294967295LL},
+      {inf, 0, -1},        {0, -inf, -1},    {1e30f, 0, -1}, {nan, 0, -1},  {1, nan, -1},
   };
   for (const auto& c : cases) EXPECT_EQ(image_point(c.x, c.y), c.expected) << c.x << "," << c.y;
+  EXPECT_TRUE(backend.boxes.empty());
 
   image_handle other = image_new(1, 1, 32);
   image_pixels(other)[0] = 0x01020304u;
@@ -280,6 +284,7 @@ struct box_case {
 };
 
 TEST_F(images, filled_box_both_corners_either_order_clipped) {
+  const float inf = std::numeric_limits<float>::infinity();
   const box_case cases[] = {
       {1, 1, 3, 2, false, 1, 1, 3, 2},      {3, 2, 1, 1, false, 1, 1, 3, 2},
       {3, 1, 1, 2, false, 1, 1, 3, 2},      {2, 2, 2, 2, false, 2, 2, 2, 2},
@@ -289,6 +294,9 @@ TEST_F(images, filled_box_both_corners_either_order_clipped) {
       {1.5f, 0.5f, 3.5f, 2.5f, false, 2, 0, 4, 2},  // corners ties to even
       {2, 1, 3, 2, true, 2, 1, 5, 3},       {5, 4, -2, -3, true, 3, 1, 5, 4},
       {6, 0, 4, 0, true, 6, 0, 7, 0},
+      {2, 1, inf, 3, false, 2, 1, 7, 3},    {2, 1, -inf, 3, false, 0, 1, 2, 3},  // far off, clipped
+      {1, 2, 3, 1e30f, false, 1, 2, 3, 5},  {1, 2, 3, -1e30f, false, 1, 0, 3, 2},
+      {3, 0, 4, inf, true, 3, 0, 7, 5},
   };
   for (const auto& c : cases) {
     new_screen(8, 6);
