@@ -1,6 +1,7 @@
 // The built-in data reader: comma-ended items, one forward-only read position.
 // Substitutes after an error: past the end "" or 0; a number item that is no number, or
 // one outside -32768..32767, reads as 0 (the item is consumed either way).
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -67,9 +68,12 @@ std::int16_t data_read_number(src_loc loc) {
   if (it.text.empty() && !it.quoted) return 0;
   std::string_view t = it.text;
   if (!it.quoted && !t.empty() && t.front() == '+') t.remove_prefix(1);
+  // from_chars also takes "inf" and "nan", which are no numbers here.
+  std::string_view digits = !t.empty() && t.front() == '-' ? t.substr(1) : t;
+  bool numeric = !digits.empty() && (std::isdigit(static_cast<unsigned char>(digits.front())) || digits.front() == '.');
   double value = 0;
   auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
-  if (it.quoted || t.empty() || ec == std::errc::invalid_argument || end != t.data() + t.size()) {
+  if (it.quoted || !numeric || ec == std::errc::invalid_argument || end != t.data() + t.size()) {
     raise_error(2, loc);
     return 0;
   }

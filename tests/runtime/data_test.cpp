@@ -41,7 +41,9 @@ TEST_F(data_reader, errors_and_their_substitutes) {
       {"\"1\",", true, 2, 0, ""},    {"1x,", true, 2, 0, ""},        {"40000,", true, 6, 0, ""},
       {"-32769,", true, 6, 0, ""},   {"32767.5,", true, 6, 0, ""},   {"1e300,", true, 6, 0, ""},
       {"1e999,", true, 6, 0, ""},    {"-32768,", true, 0, -32768, ""}, {"1e-999,", true, 0, 0, ""},
-      {"+12,", true, 0, 12, ""},     {",", true, 0, 0, ""},
+      {"+12,", true, 0, 12, ""},     {",", true, 0, 0, ""},           {"inf,", true, 2, 0, ""},
+      {"-infinity,", true, 2, 0, ""}, {"nan,", true, 2, 0, ""},        {"-,", true, 2, 0, ""},
+      {".5,", true, 0, 0, ""},       {"-1.5,", true, 0, -2, ""},
   };
   for (const auto& c : cases) {
     backend.boxes.clear();
