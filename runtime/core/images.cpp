@@ -332,7 +332,10 @@ colour32* image_pixels(image_handle handle) {
 
 image_handle image_load(const std::string& file) {
   int w = 0, h = 0, channels = 0;
-  unsigned char* data = stbi_load(file.c_str(), &w, &h, &channels, 4);
+  // A damaged header may claim a huge picture; it is refused before any decoding work, which
+  // would take seconds and gigabytes only to give -1.
+  bool too_big = stbi_info(file.c_str(), &w, &h, &channels) && static_cast<long long>(w) * h > rt::max_pixels;
+  unsigned char* data = too_big ? nullptr : stbi_load(file.c_str(), &w, &h, &channels, 4);
   image_handle result = -1;
   if (data && w > 0 && h > 0 && static_cast<long long>(w) * h <= rt::max_pixels) {
     result = image_new(w, h, 32);

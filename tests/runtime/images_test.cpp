@@ -437,6 +437,9 @@ TEST_F(images, load_decodes_or_gives_minus_one_quietly) {
   }
   std::ofstream(garbage, std::ios::binary) << "\xFF\xD8\xFF this is not a picture";
   std::ofstream{empty};
+  std::string huge = dir + "rt_huge.jpg";  // a header claiming 20000 x 20000, then the end
+  std::ofstream(huge, std::ios::binary)
+      << std::string("\xFF\xD8\xFF\xC0\x00\x11\x08\x4E\x20\x4E\x20\x03\x01\x22\x00\x02\x11\x01\x03\x11\x01\xFF\xD9", 23);
 
   image_handle h = image_load(good);
   ASSERT_LT(h, -1);
@@ -447,13 +450,16 @@ TEST_F(images, load_decodes_or_gives_minus_one_quietly) {
   EXPECT_EQ(image_load(dir + "rt_missing.jpg"), -1);
   EXPECT_EQ(image_load(garbage), -1);
   EXPECT_EQ(image_load(empty), -1);
+  EXPECT_EQ(image_load(huge), -1);
   EXPECT_TRUE(backend.boxes.empty());
   EXPECT_EQ(backend.traces, (std::vector<std::string>{
                                 "picture \"" + good + "\" loaded", "picture \"" + dir + "rt_missing.jpg\" failed",
-                                "picture \"" + garbage + "\" failed", "picture \"" + empty + "\" failed"}));
+                                "picture \"" + garbage + "\" failed", "picture \"" + empty + "\" failed",
+                                "picture \"" + huge + "\" failed"}));
   std::remove(good.c_str());
   std::remove(garbage.c_str());
   std::remove(empty.c_str());
+  std::remove(huge.c_str());
 }
 
 }  // namespace
