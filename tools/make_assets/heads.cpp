@@ -126,13 +126,5 @@ void paint_haunted_heads(canvas& c) {
   };
   for (const head& h : heads) paint_head(c, h);
   // Darken the corners so the heads float out of the dark.
-  for (int y = 0; y < c.h; ++y)
-    for (int x = 0; x < c.w; ++x) {
-      float dx = (static_cast<float>(x) / static_cast<float>(c.w) - 0.5f) * 2.0f;
-      float dy = (static_cast<float>(y) / static_cast<float>(c.h) - 0.5f) * 2.0f;
-      float v = 1.0f - 0.45f * smooth(0.3f, 1.8f, dx * dx + dy * dy);
-      float grain = (cell_hash(x, y, 501) - 0.5f) * 0.012f;
-      rgb& p = c.at(x, y);
-      p = rgb{p.r * v + grain, p.g * v + grain, p.b * v + grain};
-    }
+  vignette(c, 0.45f, 0.3f, 1.8f, 501);
 }

@@ -323,17 +323,6 @@ void fog(canvas& c) {
     }
 }
 
-void finish(canvas& c) {
-  for (int y = 0; y < c.h; ++y)
-    for (int x = 0; x < c.w; ++x) {
-      float dx = (static_cast<float>(x) / static_cast<float>(c.w) - 0.5f) * 2.0f;
-      float dy = (static_cast<float>(y) / static_cast<float>(c.h) - 0.5f) * 2.0f;
-      float v = 1.0f - 0.35f * smooth(0.4f, 1.6f, dx * dx + dy * dy);
-      float grain = (cell_hash(x, y, 101) - 0.5f) * 0.012f;
-      rgb& p = c.at(x, y);
-      p = rgb{p.r * v + grain, p.g * v + grain, p.b * v + grain};
-    }
-}
 
 }  // namespace
 
@@ -348,5 +337,5 @@ void paint_haunted_house(canvas& c) {
   tree(c);
   fence_and_graves(c);
   fog(c);
-  finish(c);
+  vignette(c, 0.35f, 0.4f, 1.6f, 101);
 }

@@ -134,3 +134,15 @@ bool write_jpg(const std::string& path, const canvas& c, int quality) {
   }
   return stbi_write_jpg(path.c_str(), c.w, c.h, 3, bytes.data(), quality) != 0;
 }
+
+void vignette(canvas& c, float strength, float inner, float outer, std::uint32_t seed) {
+  for (int y = 0; y < c.h; ++y)
+    for (int x = 0; x < c.w; ++x) {
+      float dx = (static_cast<float>(x) / static_cast<float>(c.w) - 0.5f) * 2.0f;
+      float dy = (static_cast<float>(y) / static_cast<float>(c.h) - 0.5f) * 2.0f;
+      float v = 1.0f - strength * smooth(inner, outer, dx * dx + dy * dy);
+      float grain = (cell_hash(x, y, seed) - 0.5f) * 0.012f;
+      rgb& p = c.at(x, y);
+      p = rgb{p.r * v + grain, p.g * v + grain, p.b * v + grain};
+    }
+}

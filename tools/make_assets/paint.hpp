@@ -45,6 +45,8 @@ float noise2(float x, float y, std::uint32_t seed);
 float fbm(float x, float y, int octaves, std::uint32_t seed);
 // A hash of a lattice cell in [0, 1).
 float cell_hash(int x, int y, std::uint32_t seed);
+// Darkens towards the corners by up to `strength`, with a faint grain against banding.
+void vignette(canvas& c, float strength, float inner, float outer, std::uint32_t seed);
 int floor_int(float v);
 
 // Signed distances in pixels (negative inside).
