@@ -12,15 +12,28 @@ struct critter {
   colour32 colour = 0;
 };
 
-extern checked_array<critter> worms;    // 1 to 25
-extern checked_array<critter> spiders;  // 1 to 5
-extern checked_array<critter> bats;     // 0 to 10000
-extern critter play_area;               // x, y, w, h only
-extern checked_array2<float> worm_trail_x;  // 1 to 25 by 1 to 20
-extern checked_array2<float> worm_trail_y;
-extern image_handle canvas_image;
-extern checked_array2<std::int16_t> bat_bitmap_a;  // (column, row), 0 to 15 each
-extern checked_array2<std::int16_t> bat_bitmap_b;
-extern colour32 block_colour_white;
-extern colour32 block_colour_yellow;
-extern std::int16_t spider_leg_phase;
+// The program-wide variables, each with its start value: one line a variable, which declares
+// it, defines it and gives reset_shared_variables its value.
+#define SHARED_VARIABLES(V)                                                   \
+  V(checked_array<critter>, worms, 1, 25)                                     \
+  V(checked_array<critter>, spiders, 1, 5)                                    \
+  V(checked_array<critter>, bats, 0, 10000)                                   \
+  /* x, y, w, h only */                                                       \
+  V(critter, play_area)                                                       \
+  /* worm by trail point */                                                   \
+  V(checked_array2<float>, worm_trail_x, 1, 25, 1, 20)                        \
+  V(checked_array2<float>, worm_trail_y, 1, 25, 1, 20)                        \
+  V(image_handle, canvas_image, 0)                                            \
+  /* (column, row) */                                                         \
+  V(checked_array2<std::int16_t>, bat_bitmap_a, 0, 15, 0, 15)                 \
+  V(checked_array2<std::int16_t>, bat_bitmap_b, 0, 15, 0, 15)                 \
+  V(colour32, block_colour_white, 0)                                          \
+  V(colour32, block_colour_yellow, 0)                                         \
+  V(std::int16_t, spider_leg_phase, 0)
+
+#define SHARED_DECLARE_VARIABLE(type, name, ...) extern type name;
+SHARED_VARIABLES(SHARED_DECLARE_VARIABLE)
+#undef SHARED_DECLARE_VARIABLE
+
+// Every variable above back to its start value.
+void reset_shared_variables();

@@ -6,13 +6,8 @@
 
 #include "state.hpp"
 
-// Puzzles set up since start, for the trace only.
-extern std::int32_t puzzle_counter;
-
-// 16-bit counters wrap rather than overflow.
-inline std::int16_t wrap_i16(int v) {
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(v));
-}
+// The program's own entry point: start-up, then puzzle after puzzle without end.
+void run_game();
 
 // Only the bytes a to z change.
 std::string upper_case(const std::string& text);
@@ -20,7 +15,7 @@ std::string upper_case(const std::string& text);
 // floor(r * count) + 1, the product in single precision: 1 to count for 0 <= r < 1.
 std::int16_t random_index(const float& r, const std::int16_t& count);
 
-// Start-up.
+// Start-up. Every program-wide variable, the game's and the backdrops', back to its start value.
 void set_start_values();
 void read_builtin_data();
 void start_up();

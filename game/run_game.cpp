@@ -4,8 +4,6 @@
 #include "game.hpp"
 #include "platform.hpp"
 
-std::int32_t puzzle_counter = 0;
-
 std::string upper_case(const std::string& text) {
   std::string out = text;
   for (char& c : out)
@@ -14,58 +12,8 @@ std::string upper_case(const std::string& text) {
 }
 
 void set_start_values() {
-  joke_list.make(1, 100);
-  joke_count = 0;
-  joke_text.clear();
-  cipher_text.clear();
-  decoded_text.clear();
-  plain_letters.make(1, 26);
-  cipher_map.make(1, 26);
-  guess_map.make(1, 26);
-  selected_code = 0;
-  input_mode = 0;
-  scene_number = 0;
-  block_colour_white = 0;
-  block_colour_yellow = 0;
-  house_picture = 0;
-  heads_picture = 0;
-  music_sound = 0;
-  bats_sound = 0;
-  sting_sound = 0;
-  wolves_sound = 0;
-  bell_sound = 0;
-  canvas_image = 0;
-  worms.make(1, 25);
-  spiders.make(1, 5);
-  play_area = critter{};
-  worm_trail_x.make(1, 25, 1, 20);
-  worm_trail_y.make(1, 25, 1, 20);
-  worms_need_init = 0;
-  spider_count = 0;
-  frame_count = 0;
-  spider_leg_phase = 0;
-  overlay_image = 0;
-  bats.make(0, 10000);
-  bat_bitmap_a.make(0, 15, 0, 15);
-  bat_bitmap_b.make(0, 15, 0, 15);
-  last_bat = 0;
-  bats_volume = 0;
-  pumpkin_x = 0;
-  pumpkin_y = 0;
-  pumpkin_size = 0;
-  overlay_alpha = 0;
-  overlay_alpha_step = 0;
-  pumpkin_wait = 0;
-  pumpkin_mark = 0;
-  loop_index = 0;
-  char_code = 0;
-  choice_position = 0;
-  key_choice.clear();
-  work_letter.clear();
-  data_item.clear();
-  bitmap_col = 0;
-  bitmap_row = 0;
-  puzzle_counter = 0;
+  reset_game_variables();
+  reset_shared_variables();
 }
 
 void read_builtin_data() {

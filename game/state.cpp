@@ -1,36 +1,12 @@
+// The game's program-wide variables, defined from their one list.
 #include "state.hpp"
 
-checked_array<std::string> joke_list(1, 100);
-std::int16_t joke_count = 0;
-std::string joke_text;
-std::string cipher_text;
-std::string decoded_text;
-checked_array<std::string> plain_letters(1, 26);
-checked_array<std::string> cipher_map(1, 26);
-checked_array<std::string> guess_map(1, 26);
-float selected_code = 0;
-float input_mode = 0;
-std::int16_t scene_number = 0;
-image_handle house_picture = 0;
-image_handle heads_picture = 0;
-sound_handle music_sound = 0;
-sound_handle bats_sound = 0;
-sound_handle sting_sound = 0;
-sound_handle wolves_sound = 0;
-sound_handle bell_sound = 0;
-std::int16_t worms_need_init = 0;
-std::int16_t spider_count = 0;
-std::int16_t frame_count = 0;
-image_handle overlay_image = 0;
-float last_bat = 0;
-float bats_volume = 0;
-float pumpkin_x = 0, pumpkin_y = 0, pumpkin_size = 0;
-std::int32_t overlay_alpha = 0;
-float overlay_alpha_step = 0;
-float pumpkin_wait = 0, pumpkin_mark = 0;
-std::int16_t loop_index = 0;
-std::int16_t char_code = 0;
-std::int16_t choice_position = 0;
-std::string key_choice, work_letter;
-std::string data_item;
-std::int16_t bitmap_col = 0, bitmap_row = 0;
+#define GAME_DEFINE_VARIABLE(type, name, ...) type name{__VA_ARGS__};
+GAME_VARIABLES(GAME_DEFINE_VARIABLE)
+#undef GAME_DEFINE_VARIABLE
+
+void reset_game_variables() {
+#define GAME_RESET_VARIABLE(type, name, ...) name = type{__VA_ARGS__};
+  GAME_VARIABLES(GAME_RESET_VARIABLE)
+#undef GAME_RESET_VARIABLE
+}

@@ -59,6 +59,3 @@ void platform_install(platform_backend* backend);
 // For the backend's own thread: copies the screen's current pixels under the lock that
 // screen_set and image_free take. False (out untouched) while there is no screen.
 bool screen_copy_live(std::vector<colour32>& out, int& width, int& height);
-
-// The program's own entry point.
-void run_game();

@@ -56,6 +56,11 @@ inline I round_to(F v, RT_HERE) {
   }
   return static_cast<I>(r);
 }
+// 16-bit counters wrap rather than overflow.
+inline std::int16_t wrap_i16(int v) {
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(v));
+}
+
 template <class F>
 inline std::int16_t to_i16(F v, RT_HERE) { return round_to<std::int16_t>(v, loc); }
 template <class F>
