@@ -1,7 +1,9 @@
 #include "shapes.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -169,9 +171,9 @@ std::int32_t half_height(float k, std::int64_t aa, std::int64_t x) {
   return to_i32(static_cast<double>(k) * num_sqrt(static_cast<double>(aa - x * x)));
 }
 
-void fill_column(std::int32_t x, std::int32_t y1, std::int32_t y2) {
-  image_line(static_cast<float>(x), static_cast<float>(y1), static_cast<float>(x),
-             static_cast<float>(y2), line_kind_fill);
+void fill_row(std::int32_t x1, std::int32_t x2, std::int32_t y) {
+  image_line(static_cast<float>(x1), static_cast<float>(y), static_cast<float>(x2),
+             static_cast<float>(y), line_kind_fill);
 }
 
 void draw_segment(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
@@ -181,14 +183,21 @@ void draw_segment(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_
 
 }  // namespace
 
+// The same pixels as the columns cx, cx +- 1, ... cx +- a, each from cy - y to cy + y, but
+// filled a row at a time: the columns only shrink outwards, so each row is one span, and
+// every pixel is still painted once.
 void fill_ellipse(const std::int32_t& cx, const std::int32_t& cy, const std::int32_t& a,
                   const std::int32_t& b) {
   float k = axis_ratio(a, b);  // not finite for a = 0, but then no column uses it
-  fill_column(cx, cy - b, cy + b);
-  for (std::int32_t x = 1; x <= a; ++x) {
-    std::int32_t y = half_height(k, std::int64_t{a} * a, x);
-    fill_column(cx + x, cy - y, cy + y);
-    fill_column(cx - x, cy - y, cy + y);
+  std::vector<std::int32_t> reach(static_cast<std::size_t>(std::max(a, 0)) + 1);
+  reach[0] = std::abs(b);
+  for (std::int32_t x = 1; x <= a; ++x)
+    reach[static_cast<std::size_t>(x)] = std::abs(half_height(k, std::int64_t{a} * a, x));
+  std::int32_t span = std::max(a, 0);
+  for (std::int32_t dy = 0; dy <= reach[0]; ++dy) {
+    while (reach[static_cast<std::size_t>(span)] < dy) --span;
+    fill_row(cx - span, cx + span, cy - dy);
+    if (dy != 0) fill_row(cx - span, cx + span, cy + dy);
   }
 }
 
