@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "game.hpp"
+#include "pumpkin.hpp"
 
 void setup_scene() {
   if (scene_number == 0)
@@ -123,8 +124,9 @@ void fade_step() {
 void frame_scene_2() {
   const float r = num_rnd();
   if (r < 0.2f) {
+    // Over what the overlay already holds: its body and ribs go on the destination.
     image_set_dest(overlay_image);
-    // The jack-o'-lantern is drawn here, over what the overlay already holds.
+    draw_pumpkin(overlay_image, pumpkin_x, pumpkin_y, pumpkin_size, 3.0f);
     image_set_dest(0);
   }
   image_put_image(heads_picture, 0);
