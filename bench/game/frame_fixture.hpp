@@ -36,10 +36,13 @@ inline void set_up_game(std::int16_t scene) {
   puzzle_setup();
 }
 
-// Whole frames as run_frame has them (scene, key step, present), without the pace.
-inline void time_whole_frames(benchmark::State& state) {
+// Whole frames as run_frame has them (scene, key step, present), without the pace;
+// before_each runs at the start of every frame, inside the timing.
+template <class F>
+inline void time_whole_frames(benchmark::State& state, F before_each) {
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
+    before_each();
     scene_frame();
     key_step();
     screen_display();
@@ -48,6 +51,10 @@ inline void time_whole_frames(benchmark::State& state) {
   if (state.iterations() > 0)
     state.counters["budget_%"] =
         spent.count() / static_cast<double>(state.iterations()) / (1000.0 / 30.0) * 100.0;
+}
+
+inline void time_whole_frames(benchmark::State& state) {
+  time_whole_frames(state, [] {});
 }
 
 }  // namespace frame_bench

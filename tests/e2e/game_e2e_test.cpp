@@ -397,9 +397,18 @@ TEST(e2e, scene_2_fades_to_black_with_one_sting_after_its_wait) {
   EXPECT_GE(sting_frame, 5 + 56 * 30 + 127);
   EXPECT_LE(sting_frame, 5 + 81 * 30 + 129);
 
+  // The jack-o'-lantern's red body, in the rows between the help text and the board.
+  const colour red = 0xFFFF0000;
+  auto reds_between_the_texts = [red](const snapshot& s) {
+    int n = 0;
+    for (int y = 14 * 16; y < 16 * 16; ++y)
+      for (int x = 0; x < s.w; ++x) n += s.at(x, y) == red ? 1 : 0;
+    return n;
+  };
   const snapshot waiting = load(r, 1650);
   ASSERT_EQ(waiting.w, 960);
   EXPECT_EQ(waiting.at(2, 2), heads);
+  EXPECT_EQ(reds_between_the_texts(waiting), 0) << "drawn, but not yet seen";
   int opaque_seen = 0;
   for (int f = 1710; f <= 2700; f += 30) {
     const snapshot s = load(r, f);
@@ -410,6 +419,7 @@ TEST(e2e, scene_2_fades_to_black_with_one_sting_after_its_wait) {
       ++opaque_seen;
       EXPECT_EQ(s.at(2, 2), black) << f;
       EXPECT_EQ(s.at(959, 479), black) << f;
+      EXPECT_GT(reds_between_the_texts(s), 500) << "the jack-o'-lantern, " << f;
       EXPECT_TRUE(s.cell_has(4, 40, orange)) << "the help text stays";
       EXPECT_TRUE(s.cell_has(21, 9, blue)) << "and the board";
     } else if (clear) {
