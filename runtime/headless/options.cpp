@@ -48,7 +48,8 @@ bool parse_real(const std::string& text, double& value) {
   char* end = nullptr;
   errno = 0;
   value = std::strtod(begin, &end);
-  return errno == 0 && end == begin + text.size() && std::isfinite(value);
+  // ERANGE with a finite result is an underflow: the subnormal (or zero) read is the value.
+  return (errno == 0 || errno == ERANGE) && end == begin + text.size() && std::isfinite(value);
 }
 
 int hex_digit(char c) {

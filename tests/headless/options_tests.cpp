@@ -95,6 +95,26 @@ TEST(Options, EveryOptionIsRead) {
   EXPECT_TRUE(opts.trace);
 }
 
+TEST(Options, EveryFiniteDoubleIsASeed) {
+  const std::vector<std::pair<std::string, double>> cases = {
+      {"5e-324", 5e-324},  // the smallest subnormal
+      {"-2.2250738585072009e-308", -2.2250738585072009e-308},
+      {"1e-400", 0.0},  // below every subnormal: strtod reads 0
+      {"1.7976931348623157e308", 1.7976931348623157e308},
+      {"0x1p-1074", 5e-324},
+      {"-0", -0.0},
+  };
+  for (const auto& [text, value] : cases) {
+    options opts;
+    ASSERT_TRUE(parse({"--seed", text}, opts)) << text;
+    EXPECT_EQ(opts.seed, value) << text;
+  }
+  for (const char* bad : {"1e309", "-1e309", "inf", "nan", "1e-400x"}) {
+    options opts;
+    EXPECT_FALSE(parse({"--seed", bad}, opts)) << bad;
+  }
+}
+
 TEST(Options, BadArgumentsAreRefused) {
   const std::vector<std::vector<std::string>> cases = {
       {"--bogus"},          {"--seed"},           {"--seed", "x"},      {"--clock", "86400"},
