@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,13 @@ struct platform_backend {
 void sound_advance_time(std::int64_t nanoseconds);
 // Closes every sound and the audio device; handles start again from 1 afterwards.
 void sound_shutdown();
+
+// The program thread's body: runs `program`, and an allocation failure that reaches the top
+// (a text, an array) is the critical error 7, reported with line 0, as where it happened is
+// lost by then.
+void run_program(const std::function<void()>& program);
+// The critical error 7, for a backend that finds no memory for the program's thread.
+[[noreturn]] void report_out_of_memory();
 
 // The backend in use; set by the executable's main before run_game starts.
 platform_backend& platform();

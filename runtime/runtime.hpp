@@ -169,6 +169,7 @@ std::int32_t image_alpha32(colour32 c);
 // ---------------------------------------------------------------- images
 // A new image is all zero (transparent). mode 32, or 0 for the current destination's
 // format (always 32-bit here); any other mode or a side of 0 or less: error 5, gives -1.
+// Short of memory for its pixels: the critical error 7.
 image_handle image_new(std::int32_t width, std::int32_t height, std::int32_t mode = 0, RT_HERE);
 // Frees it; where it was the destination or the source, the screen takes its place.
 // The screen itself, or a handle that names no image: error 258.
@@ -182,8 +183,9 @@ std::int32_t image_height(image_handle image = 0, RT_HERE);
 // Direct pixel access for tests and presentation: row-major width*height 0xAARRGGBB.
 // Null for a handle that names no image (no error).
 colour32* image_pixels(image_handle image);
-// JPEG (or any format stb_image reads) into a 32-bit image; -1 when missing or undecodable.
-image_handle image_load(const std::string& file);
+// JPEG (or any format stb_image reads) into a 32-bit image; -1 when missing, not a regular
+// file, or undecodable. Short of memory for it: the critical error 7.
+image_handle image_load(const std::string& file, RT_HERE);
 // The whole source stretched over the whole destination, nearest pixel, alpha-blended.
 // A source of -1 draws nothing and raises nothing; any other unknown handle: error 258.
 void image_put_image(image_handle source, RT_HERE);                     // onto the destination
@@ -244,9 +246,10 @@ void timer_limit_rate(std::int32_t per_second);  // at most per_second passes a 
 void timer_delay_seconds(double seconds);        // a window close still ends the program
 
 // ---------------------------------------------------------------- sound
-// Decoded whole into memory before it returns; 0 when the file can't be opened or decoded.
+// Decoded whole into memory before it returns; 0 when the file can't be opened (or is not a
+// regular file) or decoded; short of memory for the samples: the critical error 7.
 // Handle 0 is ignored by every operation; another handle that names no sound: error 258.
-sound_handle sound_open(const std::string& file);
+sound_handle sound_open(const std::string& file, RT_HERE);
 void sound_play(sound_handle s, RT_HERE);  // once from the start, also when playing
 void sound_loop(sound_handle s, RT_HERE);  // repeatedly; a stopped sound from its start
 void sound_stop(sound_handle s, RT_HERE);  // stop and rewind

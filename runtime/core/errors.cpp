@@ -1,10 +1,11 @@
-// Runtime errors: the report box, its answer and the trace line.
+// Runtime errors: the report box, its answer and the trace line; the end for lack of memory.
 #include <unistd.h>
 
 #include <array>
 #include <initializer_list>
 #include <string_view>
 #include <cstdlib>
+#include <new>
 #include <string>
 
 #include "internal.hpp"
@@ -56,12 +57,31 @@ std::string trace_line(int number, unsigned line, bool yes) {
 
 }  // namespace rt
 
+void report_out_of_memory() {
+  try {
+    rt::raise_critical_line(7, 0);
+  } catch (const std::bad_alloc&) {
+    // Not even the box's text could be had: the end without it.
+  }
+  platform().end_program(end_reason::error);
+  std::abort();  // a backend whose end returned
+}
+
+void run_program(const std::function<void()>& program) {
+  try {
+    program();
+  } catch (const std::bad_alloc&) {
+    report_out_of_memory();
+  }
+}
+
 const char* error_message(int number) {
   switch (number) {
     case 2: return "Syntax error";
     case 4: return "Out of DATA";
     case 5: return "Illegal function call";
     case 6: return "Overflow";
+    case 7: return "Out of memory";
     case 9: return "Subscript out of range";
     case 11: return "Division by zero";
     case 258: return "Invalid handle";

@@ -4,9 +4,14 @@
 #include <emmintrin.h>
 #endif
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <memory>
+#include <new>
 
 #include "internal.hpp"
 #include "platform.hpp"
@@ -260,9 +265,14 @@ image_handle image_new(std::int32_t width, std::int32_t height, std::int32_t mod
     slots.push_back(std::make_unique<image>());
   }
   image& img = *slots[index];
+  try {
+    img.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0u);
+  } catch (const std::bad_alloc&) {
+    free_slots.push_back(index);
+    raise_critical(7, loc);
+  }
   img.width = width;
   img.height = height;
-  img.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0u);
   img.foreground = 0xFFFFFFFFu;
   img.background = 0xFF000000u;
   img.cursor_row = 1;
@@ -330,23 +340,33 @@ colour32* image_pixels(image_handle handle) {
   return img ? img->pixels.data() : nullptr;
 }
 
-image_handle image_load(const std::string& file) {
-  int w = 0, h = 0, channels = 0;
-  // A damaged header may claim a huge picture; it is refused before any decoding work, which
-  // would take seconds and gigabytes only to give -1.
-  bool too_big = stbi_info(file.c_str(), &w, &h, &channels) && static_cast<long long>(w) * h > rt::max_pixels;
-  unsigned char* data = too_big ? nullptr : stbi_load(file.c_str(), &w, &h, &channels, 4);
+image_handle image_load(const std::string& file, src_loc loc) {
   image_handle result = -1;
-  if (data && w > 0 && h > 0 && static_cast<long long>(w) * h <= rt::max_pixels) {
-    result = image_new(w, h, 32);
-    image* img = rt::find_image(result);
-    const unsigned char* p = data;
-    for (colour32& px : img->pixels) {
-      px = (colour32{p[3]} << 24) | (colour32{p[0]} << 16) | (colour32{p[1]} << 8) | colour32{p[2]};
-      p += 4;
+  bool out_of_memory = false;
+  int fd = rt::open_regular_file(file);
+  FILE* f = fd < 0 ? nullptr : fdopen(fd, "rb");
+  if (fd >= 0 && !f) close(fd);
+  if (f) {
+    int w = 0, h = 0, channels = 0;
+    // A damaged header may claim a huge picture; it is refused before any decoding work, which
+    // would take seconds and gigabytes only to give -1.
+    bool too_big = stbi_info_from_file(f, &w, &h, &channels) && static_cast<long long>(w) * h > rt::max_pixels;
+    std::unique_ptr<unsigned char, void (*)(void*)> data(
+        too_big ? nullptr : stbi_load_from_file(f, &w, &h, &channels, 4), stbi_image_free);
+    std::fclose(f);
+    const char* why = data ? nullptr : stbi_failure_reason();
+    out_of_memory = !too_big && why && std::strcmp(why, "outofmem") == 0;
+    if (data && w > 0 && h > 0 && static_cast<long long>(w) * h <= rt::max_pixels) {
+      result = image_new(w, h, 32, loc);
+      image* img = rt::find_image(result);
+      const unsigned char* p = data.get();
+      for (colour32& px : img->pixels) {
+        px = (colour32{p[3]} << 24) | (colour32{p[0]} << 16) | (colour32{p[1]} << 8) | colour32{p[2]};
+        p += 4;
+      }
     }
   }
-  if (data) stbi_image_free(data);
+  if (out_of_memory) raise_critical(7, loc);
   platform().trace("picture \"" + file + "\" " + (result == -1 ? "failed" : "loaded"));
   return result;
 }

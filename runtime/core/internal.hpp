@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "runtime.hpp"
@@ -41,6 +42,10 @@ inline void blend_into(colour32& dst, colour32 src) {
 
 // The built-in font: 256 glyphs of 16 rows, one byte a row, the leftmost pixel in bit 7.
 extern const unsigned char font_glyphs[256][16];
+
+// A read-only descriptor of a regular file, or -1 at once for anything else (missing, a
+// folder, a named pipe, a device).
+int open_regular_file(const std::string& path);
 
 // The error report with a line known only as a number (the division trap has none).
 [[noreturn]] void raise_critical_line(int number, unsigned line);

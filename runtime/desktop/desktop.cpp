@@ -16,15 +16,17 @@
 #include <deque>
 #include <filesystem>
 #include <mutex>
+#include <new>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
 
-#include "break_key.hpp"
 #include "desktop.hpp"
 #include "platform.hpp"
 #include "runtime.hpp"
+#include "x_watch.hpp"
 
 namespace desktop {
 
@@ -152,6 +154,7 @@ class desktop_backend final : public platform_backend {
 
   // The box is shown by the window thread; the program waits for the answer.
   bool error_box(const std::string& title, const std::string& text, bool critical) override {
+    if (std::this_thread::get_id() == window_thread_) return show_box(title, text, critical);
     std::unique_lock lock(mutex_);
     box_title_ = title;
     box_text_ = text;
@@ -166,6 +169,7 @@ class desktop_backend final : public platform_backend {
 
   // ------------------------------------------------------------ window thread
   void set_up_gl() {
+    window_thread_ = std::this_thread::get_id();
     glGenTextures(1, &texture_);
     glBindTexture(GL_TEXTURE_2D, texture_);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -237,7 +241,13 @@ class desktop_backend final : public platform_backend {
       if (presented_) return false;
     }
     int width = 0, height = 0;
-    if (screen_copy_live(live_, width, height) && width > 0 && height > 0) {
+    bool copied = false;
+    try {
+      copied = screen_copy_live(live_, width, height);
+    } catch (const std::bad_alloc&) {
+      return true;  // no room for a copy this time; the program thread reports its own lack
+    }
+    if (copied && width > 0 && height > 0) {
       std::lock_guard lock(mutex_);
       if (presented_) return false;  // a presented frame wins over a live one
       upload(live_.data(), width, height);
@@ -258,7 +268,11 @@ class desktop_backend final : public platform_backend {
  private:
   void push_key(std::string key) {
     std::lock_guard lock(mutex_);
-    keys_.push_back(std::move(key));
+    try {
+      keys_.push_back(std::move(key));
+    } catch (const std::bad_alloc&) {
+      // A key with no room in the buffer is lost, as on a full keyboard buffer.
+    }
   }
 
   void upload(const colour32* pixels, int width, int height) {
@@ -280,11 +294,15 @@ class desktop_backend final : public platform_backend {
     bool critical = false;
     {
       std::lock_guard lock(mutex_);
-      title = box_title_;
-      text = box_text_;
+      title = std::move(box_title_);
+      text = std::move(box_text_);
       critical = box_critical_;
     }
-    bool yes = show_box(title, text, critical);
+    bool yes = true;  // as when no box can be shown
+    try {
+      yes = show_box(title, text, critical);
+    } catch (const std::bad_alloc&) {
+    }
     {
       std::lock_guard lock(mutex_);
       box_pending_ = false;
@@ -343,6 +361,8 @@ class desktop_backend final : public platform_backend {
   int texture_width_ = 0, texture_height_ = 0;
   int window_width_ = 0, window_height_ = 0;
 
+  std::thread::id window_thread_{};
+
   // Program thread only.
   std::int32_t rate_ = 0;
   long long slot_ = 0;
@@ -359,7 +379,7 @@ void on_special(int key, int, int) { backend->special_typed(key); }
 void on_close() { quit(0); }
 
 void on_tick(int) {
-  if (break_pressed()) quit(0);
+  if (x_watch_poll() != x_event::none) quit(0);  // Ctrl+Break, or the window destroyed
   backend->tick();
   glutTimerFunc(16, on_tick, 0);
 }
@@ -368,14 +388,20 @@ void on_housekeeping(int) {
   if (backend->housekeeping()) glutTimerFunc(32, on_housekeeping, 0);
 }
 
+// Once the window exists, losing it (or the server) is the window closing.
+[[noreturn]] void window_lost(const char* why) {
+  if (window_open.load()) quit(0);
+  std::fprintf(stderr, "%s: cannot open the game's window: %s\n", program_name.c_str(), why);
+  quit(1);
+}
+
 void on_glut_error(const char* format, va_list args) {
   char message[512];
   std::vsnprintf(message, sizeof message, format, args);
-  // Once the window exists, losing it is the window closing.
-  if (window_open.load()) quit(0);
-  std::fprintf(stderr, "%s: cannot open the game's window: %s\n", program_name.c_str(), message);
-  quit(1);
+  window_lost(message);
 }
+
+void on_x_gone() { window_lost("the X server refused it"); }
 
 // Ctrl+Break reaches a terminal as an interrupt; it ends the program like a close.
 void on_interrupt(int) { std::_Exit(0); }
@@ -396,6 +422,8 @@ int main_entry(int argc, char** argv, void (*program)()) {
                  program_name.c_str());
     return 1;
   }
+  // Xlib's own handlers would call exit while the program, sound and drawing threads run.
+  x_handlers_install(on_x_gone);
   glutInitErrorFunc(on_glut_error);
   glutInit(&argc, argv);
   glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE);
@@ -406,7 +434,7 @@ int main_entry(int argc, char** argv, void (*program)()) {
   if (glewInit() != GLEW_OK)
     std::fprintf(stderr, "%s: GLEW found no OpenGL entry points; trying without\n", program_name.c_str());
 
-  break_watch_start();
+  x_watch_start();
 
   static desktop_backend the_backend;
   backend = &the_backend;
@@ -423,11 +451,17 @@ int main_entry(int argc, char** argv, void (*program)()) {
 
   change_to_executable_folder();
   platform_install(backend);
-  std::thread([program] {
-    num_setup_thread();
-    program();
-    platform().end_program(end_reason::escape);
-  }).detach();
+  try {
+    std::thread([program] {
+      num_setup_thread();
+      run_program(program);
+      platform().end_program(end_reason::escape);
+    }).detach();
+  } catch (const std::system_error&) {  // no memory for the program's thread
+    report_out_of_memory();
+  } catch (const std::bad_alloc&) {
+    report_out_of_memory();
+  }
 
   glutTimerFunc(16, on_tick, 0);
   glutTimerFunc(32, on_housekeeping, 0);

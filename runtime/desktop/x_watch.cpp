@@ -1,5 +1,6 @@
-// Kept apart from the rest of the backend: Xlib's macros clash with everything.
-#include "break_key.hpp"
+// The watch on the X server, kept apart from the rest of the backend: Xlib's macros clash
+// with everything.
+#include "x_watch.hpp"
 
 #include <GL/glx.h>
 #include <X11/Xlib.h>
@@ -9,33 +10,56 @@
 namespace desktop {
 
 namespace {
+
 Display* watch = nullptr;
+Window watched = 0;
+void (*on_gone)() = nullptr;
+
+// A protocol error here means a request named something that is gone, the window first of all.
+int x_error(Display*, XErrorEvent*) {
+  on_gone();
+  return 0;
 }
 
-void break_watch_start() {
+int x_io_error(Display*) {
+  on_gone();
+  return 0;
+}
+
+}  // namespace
+
+void x_handlers_install(void (*gone)()) {
+  on_gone = gone;
+  XSetErrorHandler(x_error);
+  XSetIOErrorHandler(x_io_error);
+}
+
+void x_watch_start() {
   GLXDrawable window = glXGetCurrentDrawable();
   if (!window) return;
   watch = XOpenDisplay(nullptr);
   if (!watch) return;
-  // Key presses may be selected by any number of clients; freeglut keeps its own.
-  XSelectInput(watch, window, KeyPressMask);
+  watched = window;
+  // Key presses may be selected by any number of clients; freeglut keeps its own. Freeglut
+  // passes over a DestroyNotify, so the watch takes it.
+  XSelectInput(watch, window, KeyPressMask | StructureNotifyMask);
   XFlush(watch);
 }
 
-bool break_pressed() {
-  bool pressed = false;
+x_event x_watch_poll() {
+  x_event seen = x_event::none;
   while (watch && XPending(watch) > 0) {
     XEvent event;
     XNextEvent(watch, &event);
+    if (event.type == DestroyNotify && event.xdestroywindow.window == watched) return x_event::window_gone;
     if (event.type != KeyPress) continue;
     char text[8];
     KeySym typed = NoSymbol;
     XLookupString(&event.xkey, text, sizeof text, &typed, nullptr);
     bool control = (event.xkey.state & ControlMask) != 0;
-    if (typed == XK_Break || (control && XLookupKeysym(&event.xkey, 0) == XK_Pause))
-      pressed = true;
+    if (typed == XK_Break || (control && XLookupKeysym(&event.xkey, 0) == XK_Pause)) seen = x_event::break_key;
   }
-  return pressed;
+  return seen;
 }
 
 }  // namespace desktop

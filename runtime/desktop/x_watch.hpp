@@ -1,10 +1,17 @@
-// Ctrl+Break, which freeglut does not report: a second X connection watches the window's
-// key presses for it.
+// The game's own watch on the X server, which freeglut leaves out: Ctrl+Break, the window
+// destroyed under it, and the errors that mean the window or the server went away.
 #pragma once
 
 namespace desktop {
 
-void break_watch_start();  // for the window whose GL context is current
-bool break_pressed();      // takes the events that came in; true when Ctrl+Break was among them
+// From now on every X error and a lost connection, on any of the program's connections,
+// call `gone` (which must not return) in place of Xlib's exit while other threads run.
+void x_handlers_install(void (*gone)());
+
+// A second connection watching the window whose GL context is current.
+void x_watch_start();
+enum class x_event { none, break_key, window_gone };
+// Takes the events that came in: whether Ctrl+Break or the window's destruction was among them.
+x_event x_watch_poll();
 
 }  // namespace desktop

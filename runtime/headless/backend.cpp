@@ -6,6 +6,7 @@
 #include <deque>
 #include <exception>
 #include <filesystem>
+#include <system_error>
 #include <thread>
 
 #include "headless.hpp"
@@ -182,19 +183,29 @@ run_result run(const options& opts, const std::function<void()>& program) {
 
   run_result result;
   std::exception_ptr failure;
-  std::thread program_thread([&] {
-    num_setup_thread();
+  try {
+    std::thread program_thread([&] {
+      num_setup_thread();
+      try {
+        backend.start();
+        run_program(program);
+        result.why = end_reason::escape;
+      } catch (const program_ended& ended) {
+        result.why = ended.why;
+      } catch (...) {
+        failure = std::current_exception();
+      }
+    });
+    program_thread.join();
+  } catch (const std::exception&) {
+    // No memory for the program's thread (a system_error or a bad_alloc); the program's own
+    // failures came back as `failure`.
     try {
-      backend.start();
-      program();
-      result.why = end_reason::escape;
+      report_out_of_memory();
     } catch (const program_ended& ended) {
       result.why = ended.why;
-    } catch (...) {
-      failure = std::current_exception();
     }
-  });
-  program_thread.join();
+  }
 
   result.frames = backend.frames();
   if (!failure) backend.trace(std::string("end ") + reason_name(result.why));

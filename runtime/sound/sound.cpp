@@ -2,7 +2,9 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <pthread.h>
 #include <sndfile.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <atomic>
@@ -11,9 +13,11 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
+#include "internal.hpp"
 #include "platform.hpp"
 #include "runtime.hpp"
 
@@ -47,7 +51,11 @@ class audio_output {
     if (!virtual_time_) open_default();
     if (!context_) open_loopback();
     if (!context_) return false;
-    if (loopback_ && !virtual_time_) start_pacer();
+    if (loopback_ && !virtual_time_ && !start_pacer()) {
+      close();  // a loopback nobody renders would keep every sound playing for ever
+      tried_ = true;
+      return false;
+    }
     return true;
   }
 
@@ -77,10 +85,26 @@ class audio_output {
   }
 
  private:
+  // OpenAL Soft writes through allocations that failed while it makes a context, and the
+  // context starts a thread; short of that much address space the game plays silent instead.
+  static bool room_for_context() {
+    std::size_t stack = 8 << 20;
+    pthread_attr_t attr;
+    if (pthread_getattr_default_np(&attr) == 0) {
+      pthread_attr_getstacksize(&attr, &stack);
+      pthread_attr_destroy(&attr);
+    }
+    std::size_t room = stack + (8 << 20);
+    void* probe = mmap(nullptr, room, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (probe == MAP_FAILED) return false;
+    munmap(probe, room);
+    return true;
+  }
+
   void open_default() {
     device_ = alcOpenDevice(nullptr);
     if (!device_) return;
-    context_ = alcCreateContext(device_, nullptr);
+    context_ = room_for_context() ? alcCreateContext(device_, nullptr) : nullptr;
     if (!context_ || !alcMakeContextCurrent(context_)) {
       if (context_) alcDestroyContext(context_);
       context_ = nullptr;
@@ -102,7 +126,7 @@ class audio_output {
                                  ALC_FORMAT_TYPE_SOFT,     ALC_FLOAT_SOFT,
                                  ALC_FREQUENCY,            mix_rate,
                                  0};
-    context_ = alcCreateContext(device_, attributes);
+    context_ = room_for_context() ? alcCreateContext(device_, attributes) : nullptr;
     if (!context_ || !alcMakeContextCurrent(context_)) {
       if (context_) alcDestroyContext(context_);
       context_ = nullptr;
@@ -125,18 +149,24 @@ class audio_output {
   }
 
   // No audio device: the mix still runs, at the pace of the real clock, so sounds end on time.
-  void start_pacer() {
+  bool start_pacer() {
     pacing_ = true;
-    pacer_ = std::thread([this] {
-      auto start = std::chrono::steady_clock::now();
-      while (pacing_.load()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                      std::chrono::steady_clock::now() - start)
-                      .count();
-        render_up_to(samples_in(ns));
-      }
-    });
+    try {
+      pacer_ = std::thread([this] {
+        auto start = std::chrono::steady_clock::now();
+        while (pacing_.load()) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(5));
+          auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                        std::chrono::steady_clock::now() - start)
+                        .count();
+          render_up_to(samples_in(ns));
+        }
+      });
+    } catch (const std::system_error&) {  // no thread to be had
+      pacing_ = false;
+      return false;
+    }
+    return true;
   }
 
   void stop_pacer() {
@@ -206,9 +236,12 @@ struct decoded {
   int rate = 0;
 };
 
-bool decode(const std::string& file, decoded& out) {
+// False when the file is no sound; short of memory for its samples: the critical error 7.
+bool decode(const std::string& file, decoded& out, src_loc loc) {
+  int fd = rt::open_regular_file(file);
+  if (fd < 0) return false;
   SF_INFO info{};
-  SNDFILE* f = sf_open(file.c_str(), SFM_READ, &info);
+  SNDFILE* f = sf_open_fd(fd, SFM_READ, &info, SF_TRUE);  // closes fd, also when it fails
   if (!f) return false;
   // A header may claim any length; more than about an hour of sound is taken as garbage.
   constexpr sf_count_t most_samples = sf_count_t{1} << 29;
@@ -220,7 +253,8 @@ bool decode(const std::string& file, decoded& out) {
       raw.resize(static_cast<std::size_t>(info.frames) * static_cast<std::size_t>(info.channels));
       ok = sf_readf_float(f, raw.data(), info.frames) == info.frames;
     } catch (const std::bad_alloc&) {
-      ok = false;
+      sf_close(f);
+      raise_critical(7, loc);
     }
   }
   sf_close(f);
@@ -252,11 +286,11 @@ bool playing(const sound_record& s) {
 
 }  // namespace
 
-sound_handle sound_open(const std::string& file) {
+sound_handle sound_open(const std::string& file, src_loc loc) {
   sound_record rec;
   rec.file = file;
   decoded d;
-  if (!decode(file, d)) {
+  if (!decode(file, d, loc)) {
     trace_sound(rec, "failed");
     return 0;
   }
