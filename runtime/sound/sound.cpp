@@ -51,10 +51,15 @@ class audio_output {
     if (!virtual_time_) open_default();
     if (!context_) open_loopback();
     if (!context_) return false;
-    if (loopback_ && !virtual_time_ && !start_pacer()) {
-      close();  // a loopback nobody renders would keep every sound playing for ever
-      tried_ = true;
-      return false;
+    if (loopback_ && !virtual_time_) {
+      try {
+        start_pacer();
+      } catch (const std::system_error&) {
+        // No thread to be had: a loopback nobody renders would keep every sound playing.
+        close();
+        tried_ = true;
+        return false;
+      }
     }
     return true;
   }
@@ -149,24 +154,18 @@ class audio_output {
   }
 
   // No audio device: the mix still runs, at the pace of the real clock, so sounds end on time.
-  bool start_pacer() {
+  void start_pacer() {
     pacing_ = true;
-    try {
-      pacer_ = std::thread([this] {
-        auto start = std::chrono::steady_clock::now();
-        while (pacing_.load()) {
-          std::this_thread::sleep_for(std::chrono::milliseconds(5));
-          auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                        std::chrono::steady_clock::now() - start)
-                        .count();
-          render_up_to(samples_in(ns));
-        }
-      });
-    } catch (const std::system_error&) {  // no thread to be had
-      pacing_ = false;
-      return false;
-    }
-    return true;
+    pacer_ = std::thread([this] {
+      auto start = std::chrono::steady_clock::now();
+      while (pacing_.load()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                      std::chrono::steady_clock::now() - start)
+                      .count();
+        render_up_to(samples_in(ns));
+      }
+    });
   }
 
   void stop_pacer() {
