@@ -33,6 +33,8 @@ void setup_scene_1();
 void setup_scene_2();
 void scene_frame();
 void frame_scene_0();
+void add_spider();     // one more every 300 frames of scene 0, up to five
+void crawl_spiders();  // each spider drawn, moved, and placed anew once well past an edge
 void frame_scene_1();
 void frame_scene_2();
 float fade_wait(const float& r);  // 56 + 25 r in single precision

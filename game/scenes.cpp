@@ -1,9 +1,12 @@
 // The three backdrops behind the puzzle: their set-ups, their frames and scene 2's fade.
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "game.hpp"
 #include "pumpkin.hpp"
+#include "spiders.hpp"
+#include "worms.hpp"
 
 void setup_scene() {
   if (scene_number == 0)
@@ -29,7 +32,7 @@ void setup_scene_0() {
   if (canvas_image != 0) image_free(canvas_image);
   canvas_image = image_new(960, 480, 32);
   worms.make(1, 25);
-  // The worms' play area, the whole screen, is set here once the worms exist.
+  set_play_area(0, 0, 960, 480);
   worms_need_init = -1;
   spiders.make(1, 5);
   spider_count = 0;
@@ -44,10 +47,32 @@ void frame_scene_0() {
   // The worms' tracks eat the help text but never the board, printed after them.
   image_put_image(canvas_image, 0);
   draw_board(0.0f);
-  // The worms crawl here, after the board, so they can see its text.
+  // After the board, so the worms see its text and crawl round it.
+  update_worms(worms_need_init);
   frame_count = wrap_i16(frame_count + 1);
-  // The spiders come here: one more every 300 frames up to five, each drawn, moved and
-  // placed anew once well past an edge.
+  add_spider();
+  crawl_spiders();
+}
+
+void add_spider() {
+  if (frame_count % 300 == 299 && spider_count < 5) {
+    spider_count = wrap_i16(spider_count + 1);
+    spawn_spider(spider_count);
+  }
+}
+
+// Each spider is drawn where it stands, then moved; one well past an edge comes back in
+// somewhere else and shows there from the next frame.
+void crawl_spiders() {
+  const std::int16_t last = spider_count;
+  for (loop_index = 1; loop_index <= last; loop_index = wrap_i16(loop_index + 1)) {
+    critter& s = spiders(loop_index);
+    const auto heading = static_cast<float>(std::atan2(static_cast<double>(s.dy), static_cast<double>(s.dx)));
+    draw_spider(to_i16(s.x), to_i16(s.y), s.size, heading, s.colour);
+    s.x = s.x + s.dx;
+    s.y = s.y + s.dy;
+    if (s.x < -100.0f || s.x > 1060.0f || s.y < -100.0f || s.y > 580.0f) spawn_spider(loop_index);
+  }
 }
 
 // ---------------------------------------------------------------- scene 1: bats over the house

@@ -266,6 +266,7 @@ struct scene_look {
   colour backdrop;     // the pixel colour where nothing is printed
   bool help_on_brown;  // help text cells
   bool prompt_on_brown;
+  bool worms;  // glowing worms may lie on the empty rows
 };
 
 void expect_scene_frame(const snapshot& s, const scene_look& look) {
@@ -321,8 +322,14 @@ void expect_scene_frame(const snapshot& s, const scene_look& look) {
   EXPECT_TRUE(s.cell_has(25, 88, yellow)) << "Z";
   EXPECT_TRUE(s.cell_only(25, 89, cells, cells));
   EXPECT_FALSE(s.cell_has(25, 90, yellow));
-  // Nothing on rows 1 to 3.
-  for (int col = 1; col <= 120; col += 7) EXPECT_TRUE(s.cell_only(2, col, look.backdrop, look.backdrop)) << col;
+  // Nothing printed on rows 1 to 3.
+  for (int col = 1; col <= 120; col += 7) {
+    if (look.worms) {
+      for (const colour text : {orange, yellow, white}) EXPECT_FALSE(s.cell_has(2, col, text)) << col;
+    } else {
+      EXPECT_TRUE(s.cell_only(2, col, look.backdrop, look.backdrop)) << col;
+    }
+  }
 }
 
 TEST(e2e, each_scene_shows_the_help_the_board_the_prompt_and_the_key_row) {
@@ -332,15 +339,15 @@ TEST(e2e, each_scene_shows_the_help_the_board_the_prompt_and_the_key_row) {
   ASSERT_EQ(setups.size(), 3u);
   {
     SCOPED_TRACE("scene 0");
-    expect_scene_frame(load(r, 1), {1, brown, true, true});
+    expect_scene_frame(load(r, 1), {1, brown, true, true, true});
   }
   {
     SCOPED_TRACE("scene 1");
-    expect_scene_frame(load(r, 4), {4, house, false, false});
+    expect_scene_frame(load(r, 4), {4, house, false, false, false});
   }
   {
     SCOPED_TRACE("scene 2");
-    expect_scene_frame(load(r, 7), {7, heads, false, true});
+    expect_scene_frame(load(r, 7), {7, heads, false, true, false});
   }
 }
 
