@@ -36,7 +36,7 @@ constexpr colour house = 0xFF00A000, heads = 0xFFA000A0;
 
 const fs::path work = fs::temp_directory_path() / "grimwatch_e2e";
 
-void write_picture(const fs::path& path, colour c) {
+inline void write_picture(const fs::path& path, colour c) {
   const int w = 64, h = 32;
   std::vector<unsigned char> rgb(static_cast<std::size_t>(w * h * 3));
   for (std::size_t i = 0; i < rgb.size(); i += 3) {
@@ -48,7 +48,7 @@ void write_picture(const fs::path& path, colour c) {
 }
 
 // A folder with the game's seven files: flat pictures and short tones.
-const fs::path& assets() {
+inline const fs::path& assets() {
   static const fs::path dir = [] {
     const fs::path d = work / "assets";
     fs::create_directories(d);
@@ -86,7 +86,7 @@ struct run_result {
 };
 
 // Runs the harness with --trace; `args` go through the shell as they stand.
-run_result run(const std::string& args, const fs::path& asset_dir = assets()) {
+inline run_result run(const std::string& args, const fs::path& asset_dir = assets()) {
   // Each file of tests has its own counter, so the folder is named by the test too.
   static int counter = 0;
   run_result r;
@@ -109,7 +109,7 @@ run_result run(const std::string& args, const fs::path& asset_dir = assets()) {
   return r;
 }
 
-std::string sound(const std::string& file, const std::string& what) { return "sound \"" + file + "\" " + what; }
+inline std::string sound(const std::string& file, const std::string& what) { return "sound \"" + file + "\" " + what; }
 const std::string music = "happy-halloween-scary-creepy-music-1382.mp3";
 
 struct snapshot {
@@ -139,7 +139,7 @@ struct snapshot {
   }
 };
 
-snapshot load(const run_result& r, int frame) {
+inline snapshot load(const run_result& r, int frame) {
   char name[32];
   std::snprintf(name, sizeof name, "frame-%06d.png", frame);
   snapshot s;
