@@ -141,12 +141,7 @@ void expect_scene_frame(const snapshot& s, const scene_look& look) {
   EXPECT_TRUE(s.cell_has(11, 35, look.help_on_brown ? 0xFF33BB33 : 0xFFE6E6FF)) << "menu lines";
 
   // Rows 17 and 18: the same centred span of brown cells, yellow code letters, white decoding.
-  int first = 0, last = 0;
-  for (int col = 1; col <= 120; ++col)
-    if (s.cell_has(17, col, yellow)) {
-      if (first == 0) first = col;
-      last = col;
-    }
+  const auto [first, last] = s.columns_with(17, yellow);
   ASSERT_GT(first, 0);
   const int length = last - first + 1;
   const int doubled = 120 - length;  // (120 - L) / 2 rounded half to even

@@ -13,6 +13,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #define STB_IMAGE_STATIC
@@ -136,6 +137,16 @@ struct snapshot {
     for (int y = (row - 1) * 16; y < row * 16; ++y)
       for (int x = (col - 1) * 8; x < col * 8; ++x) out.push_back(at(x, y));
     return out;
+  }
+  // The first and the last column of the row with a cell holding c; 0 and 0 when none does.
+  std::pair<int, int> columns_with(int row, colour c) const {
+    int first = 0, last = 0;
+    for (int col = 1; col <= 120; ++col)
+      if (cell_has(row, col, c)) {
+        if (first == 0) first = col;
+        last = col;
+      }
+    return {first, last};
   }
 };
 

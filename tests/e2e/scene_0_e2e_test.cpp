@@ -63,12 +63,7 @@ TEST(e2e_scene_0, worms_spawn_at_once_eat_the_help_for_good_and_never_the_board)
 
   // The board's cells: the joke's two rows, the code table's letters and the prompt. The
   // canvas lies under them, so no hole shows in them, ever.
-  int first_col = 0, last_col = 0;
-  for (int col = 1; col <= 120; ++col)
-    if (first.cell_has(17, col, yellow)) {
-      if (first_col == 0) first_col = col;
-      last_col = col;
-    }
+  const auto [first_col, last_col] = first.columns_with(17, yellow);
   ASSERT_GT(first_col, 0);
   std::vector<std::pair<int, int>> cells;
   for (int col = first_col; col <= last_col; ++col) cells.insert(cells.end(), {{17, col}, {18, col}});
