@@ -135,6 +135,9 @@ class checked_array2 {
   const T& operator()(N i, M j, RT_HERE) const {
     return data_[slot(i, j, loc)];
   }
+  // Every element, unchecked, for a reader that scans the whole array: (lo1, lo2),
+  // (lo1, lo2 + 1), ..., the second subscript running fastest.
+  const T* data() const { return data_.data(); }
 
  private:
   template <class N>
