@@ -40,6 +40,7 @@ void frame_scene_2();
 float fade_wait(const float& r);  // 56 + 25 r in single precision
 void fade_step();
 void raise_bats_volume();  // one step of the bat sound's swell, for each new bat
+void add_bat();  // frame step: one random draw, a new bat with chance 1 in 4 up to 10,000
 
 // Keys and helps.
 std::string read_choice(const float& row, const float& col, const std::string& choices);

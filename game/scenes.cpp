@@ -3,6 +3,7 @@
 #include <cmath>
 #include <optional>
 
+#include "bats.hpp"
 #include "game.hpp"
 #include "pumpkin.hpp"
 #include "spiders.hpp"
@@ -90,15 +91,27 @@ void raise_bats_volume() {
   if (bats_volume < 1) bats_volume = static_cast<float>(static_cast<double>(bats_volume) + 0.001);
 }
 
+// The random value is drawn in every frame, also once 10,000 bats fly.
+void add_bat() {
+  const float r = num_rnd();
+  if (r < 0.25f && last_bat + 1 < 10000) {
+    last_bat = last_bat + 1;
+    spawn_bat(last_bat);
+    raise_bats_volume();
+  }
+}
+
 void frame_scene_1() {
   image_set_dest(overlay_image);
   image_line(0, 0, 1200, 700, line_kind_fill, image_rgb32(0, 0, 128));
   // The volume reached by the end of the previous frame.
   sound_set_volume(bats_sound, bats_volume);
   image_put_image(house_picture);
-  // The bats come here: a random draw every frame adds one with chance 1 in 4 (up to
-  // 10,000, each then calling raise_bats_volume), then every bat is moved and drawn onto
-  // the overlay.
+  add_bat();
+  // In number order, so a later bat covers an earlier one.
+  const std::int16_t last = to_i16(last_bat);
+  for (loop_index = 0; loop_index <= last; loop_index = wrap_i16(loop_index + 1))
+    update_bat(static_cast<float>(loop_index));
   image_set_dest(0);
   image_put_image(overlay_image, 0);
   show_help(0.0f);

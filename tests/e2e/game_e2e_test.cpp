@@ -238,6 +238,28 @@ TEST(e2e, help_3_asks_for_a_letter_and_the_found_letter_blanks_f_to_u_of_the_key
   EXPECT_FALSE(f3.cell_has(25, 86, white));
 }
 
+// ---------------------------------------------------------------- scene 1's bats
+
+TEST(e2e, bats_fly_over_the_house_and_their_sound_swells_with_them) {
+  // Scene 1 from frame 3: about 150 bats by frame 600, most of them spiralling.
+  const auto r = run("--seed 7 --frames 600 --keys 1:1 --snap 600");
+  ASSERT_EQ(r.status, 0);
+  const snapshot s = load(r, 600);
+  ASSERT_EQ(s.w, 960);
+  const long bat_pixels = std::count(s.px.begin(), s.px.end(), colour{0xFF1E0A05});
+  EXPECT_GT(bat_pixels, 500);
+  const auto volumes = r.events(sound("Lotsofbats.wav", "volume"));
+  ASSERT_GT(volumes.size(), 100u);
+  EXPECT_LT(volumes.size(), 200u);
+  double previous = -1;
+  for (const auto& v : volumes) {
+    const double volume = std::stod(v.substr(v.rfind(' ') + 1));
+    EXPECT_GT(volume, previous) << v;
+    previous = volume;
+  }
+  EXPECT_TRUE(r.events("error").empty());
+}
+
 // ---------------------------------------------------------------- scene 2's fade
 
 TEST(e2e, scene_2_fades_to_black_with_one_sting_after_its_wait) {

@@ -79,9 +79,14 @@ TEST_F(scenes_test, scene_1_frame_is_dark_blue_without_the_house_and_sets_the_vo
   bats_sound = sound_open(write_test_wav("bats.wav", 3.0));
   set_up_puzzle(joke, 1);
   bats_volume = 0.5f;
-  num_randomize(11);
-  const float first = num_rnd();
-  num_randomize(11);
+  // A seed whose first value adds no bat.
+  double seed = 11;
+  for (;; seed += 1) {
+    num_randomize(seed);
+    if (num_rnd() >= 0.25f) break;
+  }
+  const float second = num_rnd();
+  num_randomize(seed);
   frame_scene_1();
   EXPECT_EQ(screen_pixel(2, 2), image_rgb32(0, 0, 128));
   EXPECT_EQ(screen_pixel(959, 479), image_rgb32(0, 0, 128));
@@ -92,7 +97,7 @@ TEST_F(scenes_test, scene_1_frame_is_dark_blue_without_the_house_and_sets_the_vo
   EXPECT_FALSE(cell_has(24, 50, brown_background));
   EXPECT_FALSE(cell_has(25, 50, brown_background)) << "no bar";
   EXPECT_TRUE(cell_has(17, 55, brown_background));
-  EXPECT_EQ(num_rnd(), first) << "no draw until the bats come";
+  EXPECT_EQ(num_rnd(), second) << "one draw a frame, also when it adds no bat";
 }
 
 TEST_F(scenes_test, the_bat_volume_rises_by_a_thousandth_in_double_and_stops_just_above_1) {
