@@ -2,6 +2,7 @@
 #include "bats.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -15,7 +16,7 @@ struct span {
   std::int32_t lo, hi;
 };
 
-span cell_span(const float& origin, const float& k, const float& s) {
+[[gnu::always_inline]] inline span cell_span(const float& origin, const float& k, const float& s) {
   const float from = origin + k * s;
   const float to = from + s;
   const std::int32_t a = to_i32(from), b = to_i32(to);
@@ -45,26 +46,32 @@ void draw_cells(const critter& bat, const float& s, const checked_array2<std::in
     draw_cells_one_by_one(bat, s, bitmap, colour);
     return;
   }
-  span cols[16], rows[16];
-  for (int k = 0; k < 16; ++k) {
-    cols[k] = cell_span(bat.x, static_cast<float>(k), s);
-    rows[k] = cell_span(bat.y, static_cast<float>(k), s);
-  }
   const image_handle dest = image_dest();
   const std::int32_t width = image_width(dest), height = image_height(dest);
-  // The spans move one way as k grows, so the grid's extent is that of its ends.
-  const std::int32_t left = std::min(cols[0].lo, cols[15].lo);
-  const std::int32_t right = std::max(cols[0].hi, cols[15].hi);
-  const std::int32_t top = std::min(rows[0].lo, rows[15].lo);
-  const std::int32_t bottom = std::max(rows[0].hi, rows[15].hi);
-  if (right < 0 || left >= width || bottom < 0 || top >= height) return;
+  // The spans move one way as k grows, so the grid's extent is that of its two ends.
+  span rows[16]{}, cols[16]{};
+  rows[0] = cell_span(bat.y, 0, s);
+  rows[15] = cell_span(bat.y, 15, s);
+  if (std::max(rows[0].hi, rows[15].hi) < 0 || std::min(rows[0].lo, rows[15].lo) >= height) return;
+  cols[0] = cell_span(bat.x, 0, s);
+  cols[15] = cell_span(bat.x, 15, s);
+  if (std::max(cols[0].hi, cols[15].hi) < 0 || std::min(cols[0].lo, cols[15].lo) >= width) return;
 
   // The set cells, read afresh from the bitmap each time: bit c of masks[r] is cell (c, r).
   std::uint16_t masks[16] = {};
   const std::int16_t* cells = bitmap.data();
   for (int c = 0; c < 16; ++c)
     for (int r = 0; r < 16; ++r)
-      masks[r] = static_cast<std::uint16_t>(masks[r] | (cells[c * 16 + r] != 0 ? 1u << c : 0u));
+      masks[r] = static_cast<std::uint16_t>(masks[r] | ((cells[c * 16 + r] != 0) << c));
+  // The other spans, only where a cell is set.
+  unsigned used = 0;
+  for (int k = 1; k < 15; ++k) {
+    used |= masks[k];
+    if (masks[k] != 0) rows[k] = cell_span(bat.y, static_cast<float>(k), s);
+  }
+  used |= masks[0] | masks[15];
+  for (int k = 1; k < 15; ++k)
+    if ((used & (1u << k)) != 0) cols[k] = cell_span(bat.x, static_cast<float>(k), s);
 
   colour32* pixels = image_pixels(dest);
   const auto w = static_cast<std::size_t>(width);
@@ -85,9 +92,9 @@ void draw_cells(const critter& bat, const float& s, const checked_array2<std::in
     };
     bool open = false;
     span run{0, 0};
-    for (int n = 0; n < 16; ++n) {
-      const int c = forward ? n : 15 - n;
-      if ((masks[r] & (1u << c)) == 0) continue;
+    for (unsigned left = masks[r]; left != 0;) {
+      const int c = forward ? std::countr_zero(left) : 31 - std::countl_zero(left);
+      left &= ~(1u << c);
       const span& cell = cols[c];
       if (open && cell.lo <= run.hi + 1) {
         run.hi = std::max(run.hi, cell.hi);
