@@ -10,12 +10,13 @@
 
 namespace {
 
-// One cell's pixels along one axis, as the filled box of the cell would have them: from
-// origin + k s to that plus s, both rounded half to even, in order.
+// Whole pixels from lo to hi, both included.
 struct span {
   std::int32_t lo, hi;
 };
 
+// Cell k's pixels along one axis, as its filled box has them: from origin + k s to that plus
+// s, in single precision, both rounded half to even, in order.
 [[gnu::always_inline]] inline span cell_span(const float& origin, const float& k, const float& s) {
   const float from = origin + k * s;
   const float to = from + s;
@@ -34,9 +35,9 @@ void draw_cells_one_by_one(const critter& bat, const float& s,
 }
 
 // The same pixels as draw_cells_one_by_one. Every box of a column covers the same columns of
-// pixels and every box of a row the same rows, so the 32 spans are worked out once; the
-// colour is opaque, so a row's boxes together fill whole runs of pixels, and overlaps and
-// the drawing order change nothing.
+// pixels and every box of a row the same rows, so each span is worked out once; the colour
+// is opaque, so a row's boxes together fill whole runs of pixels, and overlaps and the
+// drawing order change nothing.
 void draw_cells(const critter& bat, const float& s, const checked_array2<std::int16_t>& bitmap,
                 const colour32& colour) {
   // Within this the corners stay whole numbers well inside the runtime's coordinate range.
@@ -57,7 +58,8 @@ void draw_cells(const critter& bat, const float& s, const checked_array2<std::in
   cols[15] = cell_span(bat.x, 15, s);
   if (std::max(cols[0].hi, cols[15].hi) < 0 || std::min(cols[0].lo, cols[15].lo) >= width) return;
 
-  // The set cells, read afresh from the bitmap each time: bit c of masks[r] is cell (c, r).
+  // The set cells, read afresh from the bitmap each time, so they are always the bitmap's
+  // own: bit c of masks[r] is cell (c, r), the bitmap being (column, row), 0 to 15 each.
   std::uint16_t masks[16] = {};
   const std::int16_t* cells = bitmap.data();
   for (int c = 0; c < 16; ++c)

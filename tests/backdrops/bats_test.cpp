@@ -65,6 +65,16 @@ class bats_test : public runtime_fixture {
 
   // Painted pixels of the overlay as (x, y).
   std::vector<std::pair<int, int>> painted() const { return pixels_equal(bat_colour, overlay); }
+
+  // Whether the overlay and the reference hold the same pixels; both are sky again after.
+  bool same_then_clear(image_handle reference) {
+    static const std::vector<colour32> blank(1200 * 700, sky);
+    const std::size_t bytes = blank.size() * sizeof(colour32);
+    const bool same = std::memcmp(image_pixels(overlay), image_pixels(reference), bytes) == 0;
+    std::memcpy(image_pixels(overlay), blank.data(), bytes);
+    std::memcpy(image_pixels(reference), blank.data(), bytes);
+    return same;
+  }
 };
 
 // ---------------------------------------------------------------- spawn_bat
@@ -338,7 +348,7 @@ TEST_F(bats_test, the_fast_drawing_gives_the_pixels_of_one_box_per_set_cell) {
     bitmap.make(0, 15, 0, 15);
     std::bernoulli_distribution set(density);
     for (int c = 0; c < 16; ++c)
-      for (int r = 0; r < 16; ++r) bitmap(c, r) = set(random) ? static_cast<std::int16_t>(1 + r % 3) : 0;
+      for (int r = 0; r < 16; ++r) bitmap(c, r) = static_cast<std::int16_t>(set(random) ? 1 + r % 3 : 0);
   };
   std::vector<critter> states;
   // Random places in and around the overlay, with scales from -1 to 5.
@@ -375,7 +385,6 @@ TEST_F(bats_test, the_fast_drawing_gives_the_pixels_of_one_box_per_set_cell) {
     b.y = xy[1];
     states.push_back(b);
   }
-  const std::size_t pixels = 1200u * 700u * sizeof(colour32);
   for (std::size_t k = 0; k < states.size(); ++k) {
     if (k % 50 == 0) {
       random_bitmap(bat_bitmap_a, k % 100 == 0 ? 0.3 : 0.7);
@@ -388,10 +397,7 @@ TEST_F(bats_test, the_fast_drawing_gives_the_pixels_of_one_box_per_set_cell) {
     draw_bat(static_cast<float>(k % 10001));
     image_set_dest(reference);
     draw_reference(bat);
-    const bool same = std::memcmp(image_pixels(overlay), image_pixels(reference), pixels) == 0;
-    ASSERT_TRUE(same) << "bat " << k << " at " << bat.x << ", " << bat.y << " frame " << bat.frame;
-    fill_image(overlay, sky);
-    fill_image(reference, sky);
+    ASSERT_TRUE(same_then_clear(reference)) << "bat " << k << " at " << bat.x << ", " << bat.y << " frame " << bat.frame;
   }
   EXPECT_TRUE(backend.boxes.empty());
   image_free(reference);
@@ -406,7 +412,6 @@ TEST_F(bats_test, update_bat_draws_what_one_box_per_set_cell_gives_over_a_whole_
                             "0100000000000010", "0100000000000010"});
   const image_handle reference = image_new(1200, 700, 32);
   fill_image(reference, sky);
-  const std::size_t pixels = 1200u * 700u * sizeof(colour32);
   num_randomize(3);
   for (int n = 0; n < 3; ++n) spawn_bat(static_cast<float>(n));
   for (int frame = 0; frame < 1800; ++frame)
@@ -415,10 +420,7 @@ TEST_F(bats_test, update_bat_draws_what_one_box_per_set_cell_gives_over_a_whole_
       update_bat(static_cast<float>(n));
       image_set_dest(reference);
       draw_reference(bats(n));
-      const bool same = std::memcmp(image_pixels(overlay), image_pixels(reference), pixels) == 0;
-      ASSERT_TRUE(same) << "bat " << n << " frame " << frame << " at " << bats(n).x << ", " << bats(n).y;
-      fill_image(overlay, sky);
-      fill_image(reference, sky);
+      ASSERT_TRUE(same_then_clear(reference)) << "bat " << n << " frame " << frame << " at " << bats(n).x << ", " << bats(n).y;
     }
   image_free(reference);
 }
