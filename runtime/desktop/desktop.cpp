@@ -1,8 +1,10 @@
-// The desktop backend. The main thread runs the freeglut loop and owns the window; the
-// program runs on a thread of its own and hands finished frames over through one slot.
+// The desktop backend. The main thread runs the window's event loop on freeglut and owns the
+// window; the program runs on a thread of its own and hands finished frames over through one
+// slot, each of which the window thread draws once.
 #include <GL/glew.h>
 #include <GL/freeglut.h>
 #include <SDL.h>
+#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <array>
@@ -26,6 +28,7 @@
 #include "desktop.hpp"
 #include "platform.hpp"
 #include "runtime.hpp"
+#include "window_x11.hpp"
 #include "x_watch.hpp"
 
 namespace desktop {
@@ -36,6 +39,7 @@ using steady = std::chrono::steady_clock;
 
 std::string program_name = "grimwatch";
 std::atomic<bool> window_open{false};
+bool gl_only = false;
 
 // Every end is immediate: nothing of the program's needs to outlive it.
 [[noreturn]] void quit(int status) {
@@ -78,24 +82,33 @@ class desktop_backend final : public platform_backend {
  public:
   // ------------------------------------------------------------ program thread
   void set_title(const std::string& title) override {
-    std::lock_guard lock(mutex_);
-    title_ = title;
-    title_changed_ = true;
+    {
+      std::lock_guard lock(mutex_);
+      title_ = title;
+      title_changed_ = true;
+    }
+    wake_window();
   }
 
   void fullscreen() override {
-    std::lock_guard lock(mutex_);
-    fullscreen_wanted_ = true;
+    {
+      std::lock_guard lock(mutex_);
+      fullscreen_wanted_ = true;
+    }
+    wake_window();
   }
 
   void present(const colour32* pixels, int width, int height) override {
     if (!pixels || width <= 0 || height <= 0) return;
-    std::lock_guard lock(mutex_);
-    frame_.assign(pixels, pixels + static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    frame_width_ = width;
-    frame_height_ = height;
-    frame_new_ = true;
-    presented_ = true;
+    {
+      std::lock_guard lock(mutex_);
+      frame_.assign(pixels, pixels + static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+      frame_width_ = width;
+      frame_height_ = height;
+      frame_new_ = true;
+      presented_ = true;
+    }
+    wake_window();
   }
 
   double clock_seconds() override {
@@ -161,6 +174,7 @@ class desktop_backend final : public platform_backend {
     box_critical_ = critical;
     box_pending_ = true;
     box_done_ = false;
+    wake_window();
     box_cv_.wait(lock, [this] { return box_done_; });
     return box_answer_;
   }
@@ -170,6 +184,9 @@ class desktop_backend final : public platform_backend {
   // ------------------------------------------------------------ window thread
   void set_up_gl() {
     window_thread_ = std::this_thread::get_id();
+    wake_fd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    request_vsync();
+    direct_ = !gl_only && direct_drawing_fits();
     glGenTextures(1, &texture_);
     glBindTexture(GL_TEXTURE_2D, texture_);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -188,11 +205,17 @@ class desktop_backend final : public platform_backend {
     glViewport(0, 0, width, height);
   }
 
-  // The newest picture stretched over the whole window, aspect not kept.
+  // The newest picture stretched over the whole window, aspect not kept; it covers every
+  // pixel, so only a window with no picture yet is cleared.
   void display() {
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    if (texture_width_ > 0) {
+    if (direct_) {
+      direct_draw(drawn_.data(), drawn_width_, drawn_height_, window_width_, window_height_);
+      return;
+    }
+    if (texture_width_ <= 0) {
+      glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+      glClear(GL_COLOR_BUFFER_BIT);
+    } else {
       glEnable(GL_TEXTURE_2D);
       glBindTexture(GL_TEXTURE_2D, texture_);
       glBegin(GL_QUADS);
@@ -209,8 +232,36 @@ class desktop_backend final : public platform_backend {
     glutSwapBuffers();
   }
 
-  // About 60 times a second: window requests, error boxes and the newest presented frame.
-  void tick() {
+  // The window thread's loop: X events (keys, expose, resize, close), then whatever the
+  // program thread handed over, then sleep until there is more. Until the first present the
+  // live screen is shown about every 32 ms.
+  [[noreturn]] void run() {
+    constexpr auto live_period = std::chrono::milliseconds(32);
+    auto next_live = steady::now() + live_period;
+    for (;;) {
+      glutMainLoopEvent();
+      if (x_watch_poll() != x_event::none) quit(0);  // Ctrl+Break, or the window destroyed
+      serve();
+      int timeout_ms = -1;
+      if (!presented()) {
+        auto now = steady::now();
+        if (now >= next_live) {
+          show_live();
+          next_live = now + live_period;
+        }
+        timeout_ms = static_cast<int>(
+            std::chrono::ceil<std::chrono::milliseconds>(next_live - now).count());
+      }
+      if (wake_fd_ < 0 && timeout_ms < 0) timeout_ms = 5;  // no way to be woken: look often
+      wait_for_window(wake_fd_, timeout_ms);
+    }
+  }
+
+  // Window requests, error boxes and the newest presented frame: uploaded and drawn once.
+  void serve() {
+    std::uint64_t count = 0;
+    while (read(wake_fd_, &count, sizeof count) > 0) {
+    }
     bool show = false;
     std::string title;
     bool title_changed = false, go_fullscreen = false, box = false;
@@ -230,29 +281,26 @@ class desktop_backend final : public platform_backend {
     }
     if (title_changed) glutSetWindowTitle(title.c_str());
     if (go_fullscreen) glutFullScreen();
-    if (show) upload(shown_.data(), shown_width_, shown_height_);
+    if (show) {
+      upload(shown_.data(), shown_width_, shown_height_);
+      display();
+    }
     if (box) answer_box();
   }
 
-  // About every 32 ms until the program presents: whatever the screen holds now.
-  bool housekeeping() {
-    {
-      std::lock_guard lock(mutex_);
-      if (presented_) return false;
-    }
+  // Whatever the screen holds now, until the program presents.
+  void show_live() {
     int width = 0, height = 0;
     bool copied = false;
     try {
       copied = screen_copy_live(live_, width, height);
     } catch (const std::bad_alloc&) {
-      return true;  // no room for a copy this time; the program thread reports its own lack
+      return;  // no room for a copy this time; the program thread reports its own lack
     }
-    if (copied && width > 0 && height > 0) {
-      std::lock_guard lock(mutex_);
-      if (presented_) return false;  // a presented frame wins over a live one
-      upload(live_.data(), width, height);
-    }
-    return true;
+    if (!copied || width <= 0 || height <= 0) return;
+    if (presented()) return;  // a presented frame wins over a live one
+    upload(live_.data(), width, height);
+    display();
   }
 
   void key_typed(unsigned char c) {
@@ -266,6 +314,18 @@ class desktop_backend final : public platform_backend {
   }
 
  private:
+  void wake_window() {
+    std::uint64_t one = 1;
+    if (write(wake_fd_, &one, sizeof one) < 0) {
+      // Already woken many times over: the window thread looks at everything when it runs.
+    }
+  }
+
+  bool presented() {
+    std::lock_guard lock(mutex_);
+    return presented_;
+  }
+
   void push_key(std::string key) {
     std::lock_guard lock(mutex_);
     try {
@@ -275,7 +335,18 @@ class desktop_backend final : public platform_backend {
     }
   }
 
+  // Direct drawing stretches at draw time, so its upload is a copy of its own.
   void upload(const colour32* pixels, int width, int height) {
+    if (direct_) {
+      try {
+        drawn_.assign(pixels, pixels + static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+      } catch (const std::bad_alloc&) {
+        return;  // the window keeps the frame it had
+      }
+      drawn_width_ = width;
+      drawn_height_ = height;
+      return;
+    }
     glBindTexture(GL_TEXTURE_2D, texture_);
     if (width != texture_width_ || height != texture_height_) {
       glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, width, height, 0, GL_BGRA,
@@ -286,7 +357,6 @@ class desktop_backend final : public platform_backend {
       glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_BGRA,
                       GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
     }
-    display();
   }
 
   void answer_box() {
@@ -360,6 +430,10 @@ class desktop_backend final : public platform_backend {
   GLuint texture_ = 0;
   int texture_width_ = 0, texture_height_ = 0;
   int window_width_ = 0, window_height_ = 0;
+  int wake_fd_ = -1;  // written by the program thread, read by the window thread
+  bool direct_ = false;  // drawn without OpenGL (see direct_drawing_fits)
+  std::vector<colour32> drawn_;
+  int drawn_width_ = 0, drawn_height_ = 0;
 
   std::thread::id window_thread_{};
 
@@ -377,16 +451,6 @@ void on_key(unsigned char c, int, int) { backend->key_typed(c); }
 void on_key_up(unsigned char c, int, int) { backend->key_released(c); }
 void on_special(int key, int, int) { backend->special_typed(key); }
 void on_close() { quit(0); }
-
-void on_tick(int) {
-  if (x_watch_poll() != x_event::none) quit(0);  // Ctrl+Break, or the window destroyed
-  backend->tick();
-  glutTimerFunc(16, on_tick, 0);
-}
-
-void on_housekeeping(int) {
-  if (backend->housekeeping()) glutTimerFunc(32, on_housekeeping, 0);
-}
 
 // Once the window exists, losing it (or the server) is the window closing.
 [[noreturn]] void window_lost(const char* why) {
@@ -413,6 +477,8 @@ void change_to_executable_folder() {
 }
 
 }  // namespace
+
+void always_draw_with_gl() { gl_only = true; }
 
 int main_entry(int argc, char** argv, void (*program)()) {
   if (argc > 0 && argv[0]) program_name = std::filesystem::path(argv[0]).filename().string();
@@ -463,10 +529,7 @@ int main_entry(int argc, char** argv, void (*program)()) {
     report_out_of_memory();
   }
 
-  glutTimerFunc(16, on_tick, 0);
-  glutTimerFunc(32, on_housekeeping, 0);
-  glutMainLoop();
-  quit(0);
+  backend->run();
 }
 
 }  // namespace desktop

@@ -8,4 +8,8 @@ namespace desktop {
 // display it explains on standard error and returns 1.
 int main_entry(int argc, char** argv, void (*program)());
 
+// For the window tests: draw through OpenGL even where it renders in software. Before
+// main_entry.
+void always_draw_with_gl();
+
 }  // namespace desktop

@@ -62,4 +62,6 @@ x_event x_watch_poll() {
   return seen;
 }
 
+int x_watch_fd() { return watch ? ConnectionNumber(watch) : -1; }
+
 }  // namespace desktop

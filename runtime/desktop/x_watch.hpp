@@ -13,5 +13,6 @@ void x_watch_start();
 enum class x_event { none, break_key, window_gone };
 // Takes the events that came in: whether Ctrl+Break or the window's destruction was among them.
 x_event x_watch_poll();
+int x_watch_fd();  // the watch's connection, to wait on; -1 without one
 
 }  // namespace desktop

@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# Frames reach the window in step with the program under Xvfb: the pace probe presents 180
+# numbered frames at 30 a second with a second's pause; every frame after the first is seen
+# in order, none dropped or shown twice, each draw into the window shows a new frame (none
+# during the pause), and the hold times come out near 33 ms. Both the direct drawing that a
+# software renderer gets and the OpenGL drawing. The limits are generous: other work on the
+# machine shifts timing; game_pace.sh in measure/ gives the real figures.
+# Usage: present_pace.sh BIN_DIR
+set -euo pipefail
+
+bin=${1:?usage: present_pace.sh BIN_DIR}
+probe=$bin/desktop_pace_probe
+here=$(cd "$(dirname "$0")" && pwd)
+[ -x "$probe" ] || { echo "no $probe"; exit 1; }
+
+if [ -z "${GRIMWATCH_UNDER_XVFB:-}" ]; then
+  exec env GRIMWATCH_UNDER_XVFB=1 xvfb-run -a -s "-screen 0 1280x720x24" bash "$0" "$@"
+fi
+
+work=$(mktemp -d)
+pid=
+cleanup() {
+  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  echo "--- measured"; cat "$work/pace.json" 2>/dev/null || true
+  echo "--- probe errors"; cat "$work/err" 2>/dev/null || true
+  exit 1
+}
+
+wait_line() {
+  for _ in $(seq 200); do
+    grep -qx "$1" "$work/out" && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+for way in direct --gl; do
+  : > "$work/out"
+  args=()
+  [ "$way" = --gl ] && args=(--gl)
+  "$probe" "${args[@]}" > "$work/out" 2> "$work/err" &
+  pid=$!
+  wid=$(timeout 10 xdotool search --sync --name "grimwatch pace probe" | head -1) || fail "no probe window ($way)"
+  wait_line ready || fail "the probe did not start ($way)"
+  # The first shown frame starts the measurement; it ends well after the last one.
+  python3 "$here/frame_pace.py" "$wid" --counter --json --start-after 1 --seconds 9 > "$work/pace.json" &
+  sampler=$!
+  sleep 1
+  xdotool windowfocus "$wid" 2>/dev/null || true
+  xdotool type g
+  wait "$sampler" || fail "the sampler failed ($way)"
+  grep -qx done "$work/out" || fail "the probe did not finish its frames ($way)"
+  python3 - "$work/pace.json" "$way" <<'PY' || fail "frames out of step ($way)"
+import json, statistics, sys
+r = json.load(open(sys.argv[1]))
+way = sys.argv[2]
+numbers, holds = r["numbers"], r["holds_ms"]
+problems = []
+if numbers != list(range(2, 181)):
+    missing = sorted(set(range(2, 181)) - set(numbers))
+    problems.append("shown frames are not 2 to 180 in order (missing %s)" % missing[:10])
+if r["draws"] != r["shown"]:
+    problems.append("%d draws for %d new frames" % (r["draws"], r["shown"]))
+steady = [h for h in holds if h < 500]  # all but the hold over the pause
+if len(steady) != len(holds) - 1:
+    problems.append("the pause is not one long hold")
+elif not 25 <= statistics.median(steady) <= 42:
+    problems.append("median hold %.1f ms" % statistics.median(steady))
+print("%s: median hold %.1f ms, %.0f%% within 28 to 39 ms, longest %.1f ms" % (
+    way, statistics.median(steady), 100 * sum(28 <= h <= 39 for h in steady) / len(steady),
+    max(steady)))
+if problems:
+    print("\n".join(problems))
+    sys.exit(1)
+PY
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  pid=
+done
+echo "present pace test passed"
