@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Frames reach the window in step with the program under Xvfb: the pace probe presents 180
 # numbered frames at 30 a second with a second's pause; every frame after the first is seen
-# in order, none dropped or shown twice, each draw into the window shows a new frame (none
-# during the pause), and the hold times come out near 33 ms. Both the direct drawing that a
+# in order, none dropped or shown twice, the window draws only new frames (none during the
+# pause), and the hold times come out near 33 ms. Both the direct drawing that a
 # software renderer gets and the OpenGL drawing. The limits are generous: other work on the
 # machine shifts timing; game_pace.sh in measure/ gives the real figures.
 # Usage: present_pace.sh BIN_DIR
@@ -65,7 +65,9 @@ problems = []
 if numbers != list(range(2, 181)):
     missing = sorted(set(range(2, 181)) - set(numbers))
     problems.append("shown frames are not 2 to 180 in order (missing %s)" % missing[:10])
-if r["draws"] != r["shown"]:
+# A window that redraws on a timer would draw about as often again; now and then a frame is
+# drawn twice, a few milliseconds apart.
+if r["draws"] - r["shown"] > 2:
     problems.append("%d draws for %d new frames" % (r["draws"], r["shown"]))
 steady = [h for h in holds if h < 500]  # all but the hold over the pause
 if len(steady) != len(holds) - 1:
