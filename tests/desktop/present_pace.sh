@@ -62,6 +62,10 @@ r = json.load(open(sys.argv[1]))
 way = sys.argv[2]
 numbers, holds = r["numbers"], r["holds_ms"]
 problems = []
+# On a slow start the change that starts the sampler is not frame 1 itself, which is then
+# seen as well.
+if numbers[:1] == [1]:
+    numbers = numbers[1:]
 if numbers != list(range(2, 181)):
     missing = sorted(set(range(2, 181)) - set(numbers))
     problems.append("shown frames are not 2 to 180 in order (missing %s)" % missing[:10])
