@@ -5,10 +5,12 @@
 #include <pthread.h>
 #include <sndfile.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -38,6 +40,50 @@ std::int64_t samples_in(std::int64_t ns) {
   return ns / ns_per_second * mix_rate + ns % ns_per_second * mix_rate / ns_per_second;
 }
 
+// While one of these is held, whatever is written to standard error (fd 2, so the audio
+// libraries' own logging too) goes to a file, to be passed on or dropped at the end.
+class held_stderr {
+ public:
+  held_stderr() {
+    std::fflush(stderr);
+    file_ = std::tmpfile();
+    if (!file_) return;
+    saved_ = ::dup(2);
+    if (saved_ >= 0 && ::dup2(::fileno(file_), 2) < 0) {
+      ::close(saved_);
+      saved_ = -1;
+    }
+  }
+  held_stderr(const held_stderr&) = delete;
+  held_stderr& operator=(const held_stderr&) = delete;
+  ~held_stderr() { end(true); }
+
+  void end(bool pass_on) {
+    if (saved_ >= 0) {
+      std::fflush(stderr);
+      ::dup2(saved_, 2);
+      ::close(saved_);
+      saved_ = -1;
+      if (pass_on) {
+        std::rewind(file_);
+        char text[4096];
+        std::size_t n = 0;
+        while ((n = std::fread(text, 1, sizeof text, file_)) > 0)
+          if (::write(2, text, n) < 0) break;
+      }
+    }
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+  }
+
+ private:
+  std::FILE* file_ = nullptr;
+  int saved_ = -1;
+};
+
+// No effects are used, so contexts need no auxiliary sends (each costs memory in every voice).
+constexpr ALCint no_sends[] = {ALC_MAX_AUXILIARY_SENDS, 0};
+
 class audio_output {
  public:
   ~audio_output() { close(); }
@@ -47,8 +93,20 @@ class audio_output {
     if (context_) return true;
     if (tried_) return false;
     tried_ = true;
+    // The library's first call loads its backends (about 20 MB of address space), and
+    // PulseAudio's client ends the process when an allocation fails there: short of that
+    // room, no call at all.
+    if (!room_for_context(24 << 20)) return false;
     virtual_time_ = platform().sound_in_virtual_time();
-    if (!virtual_time_) open_default();
+    if (!virtual_time_) {
+      // With no device the libraries fill the terminal with their failed attempts; a device
+      // that exists keeps all they said.
+      held_stderr chatter;
+      bool found = open_default();
+      chatter.end(found);
+      if (!context_)
+        std::fprintf(stderr, "%s: no sound device; sound is silent\n", program_invocation_short_name);
+    }
     if (!context_) open_loopback();
     if (!context_) return false;
     if (loopback_ && !virtual_time_) {
@@ -92,30 +150,33 @@ class audio_output {
  private:
   // OpenAL Soft writes through allocations that failed while it makes a context, and the
   // context starts a thread; short of that much address space the game plays silent instead.
-  static bool room_for_context() {
+  static bool room_for_context(std::size_t more = 0) {
     std::size_t stack = 8 << 20;
     pthread_attr_t attr;
     if (pthread_getattr_default_np(&attr) == 0) {
       pthread_attr_getstacksize(&attr, &stack);
       pthread_attr_destroy(&attr);
     }
-    std::size_t room = stack + (8 << 20);
+    std::size_t room = stack + (8 << 20) + more;
     void* probe = mmap(nullptr, room, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (probe == MAP_FAILED) return false;
     munmap(probe, room);
     return true;
   }
 
-  void open_default() {
+  // True when a device was found, whether or not a context could be made on it.
+  bool open_default() {
     device_ = alcOpenDevice(nullptr);
-    if (!device_) return;
-    context_ = room_for_context() ? alcCreateContext(device_, nullptr) : nullptr;
+    if (!device_) return false;
+    const ALCint attributes[] = {no_sends[0], no_sends[1], 0};
+    context_ = room_for_context() ? alcCreateContext(device_, attributes) : nullptr;
     if (!context_ || !alcMakeContextCurrent(context_)) {
       if (context_) alcDestroyContext(context_);
       context_ = nullptr;
       alcCloseDevice(device_);
       device_ = nullptr;
     }
+    return true;
   }
 
   void open_loopback() {
@@ -130,6 +191,7 @@ class audio_output {
     const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT,
                                  ALC_FORMAT_TYPE_SOFT,     ALC_FLOAT_SOFT,
                                  ALC_FREQUENCY,            mix_rate,
+                                 no_sends[0],              no_sends[1],
                                  0};
     context_ = room_for_context() ? alcCreateContext(device_, attributes) : nullptr;
     if (!context_ || !alcMakeContextCurrent(context_)) {
@@ -229,11 +291,47 @@ bool looks_truncated(SNDFILE* f) {
   return false;
 }
 
+// Kept as 16-bit samples: half the memory of floats, and the same sound.
 struct decoded {
-  std::vector<float> samples;
+  std::vector<std::int16_t> samples;
   int channels = 0;  // 1 or 2
   int rate = 0;
 };
+
+// The scale libsndfile reads 16-bit files with, so those come back exactly; what is louder
+// than full scale clips, as it would at the output.
+std::int16_t to_sample(float v) {
+  if (std::isnan(v)) return 0;
+  return to_i16(std::clamp(v * 32768.0f, -32768.0f, 32767.0f));
+}
+
+// Reads the whole file a piece at a time, so no float copy of all of it exists at once.
+// More than two channels become their average, as mono.
+bool read_samples(SNDFILE* f, const SF_INFO& info, decoded& out) {
+  auto ch = static_cast<std::size_t>(info.channels);
+  out.channels = info.channels <= 2 ? info.channels : 1;
+  auto out_ch = static_cast<std::size_t>(out.channels);
+  out.samples.resize(static_cast<std::size_t>(info.frames) * out_ch);
+  constexpr sf_count_t piece = 16384;
+  std::vector<float> raw(static_cast<std::size_t>(piece) * ch);
+  std::size_t at = 0;
+  for (sf_count_t done = 0; done < info.frames;) {
+    sf_count_t want = std::min(piece, info.frames - done);
+    if (sf_readf_float(f, raw.data(), want) != want) return false;
+    auto n = static_cast<std::size_t>(want);
+    if (ch == out_ch) {
+      for (std::size_t i = 0; i < n * ch; ++i) out.samples[at++] = to_sample(raw[i]);
+    } else {
+      for (std::size_t i = 0; i < n; ++i) {
+        float sum = 0.0f;
+        for (std::size_t c = 0; c < ch; ++c) sum += raw[i * ch + c];
+        out.samples[at++] = to_sample(sum / static_cast<float>(info.channels));
+      }
+    }
+    done += want;
+  }
+  return true;
+}
 
 // False when the file is no sound; short of memory for its samples: the critical error 7.
 bool decode(const std::string& file, decoded& out, src_loc loc) {
@@ -246,33 +344,20 @@ bool decode(const std::string& file, decoded& out, src_loc loc) {
   constexpr sf_count_t most_samples = sf_count_t{1} << 29;
   bool ok = info.frames > 0 && info.channels > 0 && info.samplerate > 0 &&
             info.frames <= most_samples / info.channels && !looks_truncated(f);
-  std::vector<float> raw;
   if (ok) {
     try {
-      raw.resize(static_cast<std::size_t>(info.frames) * static_cast<std::size_t>(info.channels));
-      ok = sf_readf_float(f, raw.data(), info.frames) == info.frames;
+      ok = read_samples(f, info, out);
     } catch (const std::bad_alloc&) {
       sf_close(f);
       raise_critical(7, loc);
     }
   }
   sf_close(f);
-  if (!ok) return false;
+  if (!ok) {
+    out = decoded{};
+    return false;
+  }
   out.rate = info.samplerate;
-  if (info.channels <= 2) {
-    out.channels = info.channels;
-    out.samples = std::move(raw);
-    return true;
-  }
-  // More than two channels: their average, as mono.
-  out.channels = 1;
-  out.samples.assign(static_cast<std::size_t>(info.frames), 0.0f);
-  auto ch = static_cast<std::size_t>(info.channels);
-  for (std::size_t i = 0; i < out.samples.size(); ++i) {
-    float sum = 0.0f;
-    for (std::size_t c = 0; c < ch; ++c) sum += raw[i * ch + c];
-    out.samples[i] = sum / static_cast<float>(info.channels);
-  }
   return true;
 }
 
@@ -296,9 +381,9 @@ sound_handle sound_open(const std::string& file, src_loc loc) {
   if (audio().ready()) {
     alGetError();
     alGenBuffers(1, &rec.buffer);
-    ALenum format = d.channels == 2 ? AL_FORMAT_STEREO_FLOAT32 : AL_FORMAT_MONO_FLOAT32;
+    ALenum format = d.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
     alBufferData(rec.buffer, format, d.samples.data(),
-                 static_cast<ALsizei>(d.samples.size() * sizeof(float)), d.rate);
+                 static_cast<ALsizei>(d.samples.size() * sizeof(std::int16_t)), d.rate);
     alGenSources(1, &rec.source);
     alSourcei(rec.source, AL_SOURCE_RELATIVE, AL_TRUE);
     alSource3f(rec.source, AL_POSITION, 0.0f, 0.0f, 0.0f);

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# The desktop game's sound output: with no sound device one line of ours says that sound is
+# silent and nothing of the audio libraries shows, and the game runs; with a device (OpenAL
+# Soft's wave-file writer) the libraries' own messages still reach standard error.
+# $1: the folder of the executables.
+set -euo pipefail
+
+bin="${1:?usage: sound_device.sh BIN_DIR}"
+if [ "${2:-}" != "--inside" ]; then
+  exec xvfb-run -a -s "-screen 0 1280x720x24" bash "$0" "$bin" --inside
+fi
+
+work="$(mktemp -d)"
+game_pid=""
+cleanup() {
+  if [ -n "$game_pid" ] && kill -0 "$game_pid" 2>/dev/null; then kill "$game_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Runs the game with the given environment for a few seconds, then holds Escape; its
+# standard error ends up in $work/err.txt.
+play() {
+  env "$@" "$bin/grimwatch" >"$work/out.txt" 2>"$work/err.txt" &
+  game_pid=$!
+  local window
+  window="$(xdotool search --sync --name 'Halloween Grimwatch: Murkletterix Puzzle' | head -1)"
+  [ -n "$window" ] || { echo "no game window"; exit 1; }
+  sleep 3
+  kill -0 "$game_pid" 2>/dev/null || { echo "the game ended early"; cat "$work/err.txt"; exit 1; }
+  xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window" 2>/dev/null || true
+  xdotool keydown Escape
+  sleep 1.5
+  xdotool keyup Escape
+  for _ in $(seq 1 50); do
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.2
+  done
+  local status=0
+  wait "$game_pid" || status=$?
+  game_pid=""
+  [ "$status" -eq 0 ] || { echo "exit status $status"; cat "$work/err.txt"; exit 1; }
+}
+
+# No device: OpenAL Soft may use only ALSA, and ALSA knows no devices at all.
+: >"$work/no-devices.conf"
+play ALSOFT_DRIVERS=alsa ALSA_CONFIG_PATH="$work/no-devices.conf"
+expected="grimwatch: no sound device; sound is silent"
+if [ "$(cat "$work/err.txt")" != "$expected" ]; then
+  echo "with no sound device, standard error should be only \"$expected\"; it was:"
+  cat "$work/err.txt"
+  exit 1
+fi
+
+# A device that exists: the library's messages stay, and ours does not appear.
+printf '[wave]\nfile = %s\n' "$work/heard.wav" >"$work/wave.conf"
+play ALSOFT_DRIVERS=wave ALSOFT_CONF="$work/wave.conf" ALSOFT_LOGLEVEL=3
+if ! grep -qi "Wave File Writer" "$work/err.txt"; then
+  echo "the audio library's own messages about its device are missing:"
+  cat "$work/err.txt"
+  exit 1
+fi
+if grep -q "sound is silent" "$work/err.txt"; then
+  echo "a device was there, yet sound was reported silent"
+  exit 1
+fi
+[ -s "$work/heard.wav" ] || { echo "nothing was played to the device"; exit 1; }
+echo "sound device test passed"
