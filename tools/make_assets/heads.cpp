@@ -118,13 +118,15 @@ void paint_head(canvas& c, const head& h) {
 void paint_haunted_heads(canvas& c) {
   mist(c);
   specks(c);
+  // The help text stands over the middle of the upper half: the bright heads keep to the
+  // sides and below it, and the one behind it is only a faint apparition.
   const head heads[] = {
-      {150, 520, 52, 0.25f, 0.45f, 0.7f, 11},  {1075, 545, 58, -0.3f, 0.5f, 1.0f, 12},
-      {455, 585, 44, 0.1f, 0.4f, 0.4f, 13},    {790, 115, 48, -0.15f, 0.45f, 0.8f, 14},
-      {300, 250, 92, -0.22f, 0.75f, 0.9f, 15}, {915, 270, 100, 0.2f, 0.75f, 0.6f, 16},
-      {605, 320, 135, 0.03f, 0.9f, 1.0f, 17},
+      {170, 545, 52, 0.25f, 0.45f, 0.7f, 11},  {930, 590, 58, -0.3f, 0.5f, 1.0f, 12},
+      {455, 600, 44, 0.1f, 0.4f, 0.4f, 13},    {1125, 92, 40, -0.15f, 0.45f, 0.8f, 14},
+      {122, 215, 86, -0.22f, 0.95f, 0.9f, 15}, {1095, 335, 88, 0.2f, 0.95f, 0.6f, 16},
+      {605, 250, 130, 0.03f, 0.3f, 1.0f, 17},
   };
-  for (const head& h : heads) paint_head(c, h);
   // Darken the corners so the heads float out of the dark.
   vignette(c, 0.45f, 0.3f, 1.8f, 501);
+  for (const head& h : heads) paint_head(c, h);
 }

@@ -1,4 +1,5 @@
-// "Haunted House.jpg": a house on a hill under a big moon.
+// "Haunted House.jpg": a house on a hill under a big moon. The help text stands over the
+// middle of the sky, so the moon and the lit house keep to the sides and below it.
 #include <array>
 #include <cstdint>
 
@@ -6,11 +7,15 @@
 
 namespace {
 
-constexpr float moon_x = 860.0f, moon_y = 185.0f, moon_r = 92.0f;
+constexpr float moon_x = 1096.0f, moon_y = 112.0f, moon_r = 86.0f;
+
+// The house is drawn about (house_from) and then placed, smaller, at house_at on the hill top.
+constexpr point house_from{461.0f, 455.0f}, house_at{190.0f, 452.0f};
+constexpr float house_scale = 0.8f;
 
 float hill_y(float x) {
-  float d = (x - 470.0f) / 380.0f;
-  return 445.0f + 255.0f * (1.0f - std::exp(-d * d)) + 7.0f * (fbm(x / 60.0f, 3.0f, 3, 71) - 0.5f);
+  float d = (x - house_at.x) / 430.0f;
+  return 445.0f + 205.0f * (1.0f - std::exp(-d * d)) + 7.0f * (fbm(x / 60.0f, 3.0f, 3, 71) - 0.5f);
 }
 
 float far_hill_y(float x) {
@@ -90,7 +95,8 @@ void moon(canvas& c) {
       float maria = smooth(0.48f, 0.68f, fbm(fx / 38.0f, fy / 38.0f, 5, 11));
       float craters = smooth(0.6f, 0.75f, fbm(fx / 9.0f, fy / 9.0f, 3, 12)) * 0.25f;
       float shade = limb * (1.0f - 0.22f * maria - 0.1f * craters);
-      rgb col = rgb{1.0f, 0.96f, 0.80f} * shade;
+      // Brighter than it shows: the vignette dims this corner of the sky.
+      rgb col = rgb{1.0f, 0.96f, 0.80f} * (shade * 1.25f);
       c.at(x, y) = mix(c.at(x, y), col, a);
     }
 }
@@ -120,8 +126,8 @@ void bats(canvas& c) {
   struct bat {
     float x, y, size, tilt, flap;
   };
-  const bat flock[] = {{805, 150, 24, 0.15f, 1.0f}, {930, 235, 16, -0.2f, 0.6f}, {1010, 120, 12, 0.1f, -0.3f},
-                       {720, 90, 10, -0.1f, 0.8f},  {1090, 200, 9, 0.3f, 0.2f},  {640, 160, 8, 0.0f, -0.5f}};
+  const bat flock[] = {{1030, 215, 24, 0.15f, 1.0f}, {1150, 250, 16, -0.2f, 0.6f}, {1120, 45, 12, 0.1f, -0.3f},
+                       {960, 40, 10, -0.1f, 0.8f},   {1165, 170, 9, 0.3f, 0.2f},  {890, 260, 8, 0.0f, -0.5f}};
   mask m(c.w, c.h);
   for (const bat& b : flock) {
     std::vector<point> p;
@@ -184,14 +190,33 @@ void tree_branch(mask& m, std::uint32_t& seed, float x, float y, float angle, fl
 void tree(canvas& c) {
   mask m(c.w, c.h);
   std::uint32_t seed = 1234;
-  float root_x = 135.0f, root_y = hill_y(135.0f) + 6.0f;
+  float root_x = 1010.0f, root_y = hill_y(1010.0f) + 6.0f;
   // Roots spread along the ground, the trunk leans away from the house.
   for (float a : {2.7f, 2.95f, 0.35f, 0.15f})
     add_shape(m, {root_x - 60, root_y - 20, root_x + 60, root_y + 20}, [&](float px, float py) {
       return sd_segment(px, py, root_x, root_y - 4, root_x + std::cos(a) * 45.0f, root_y + std::sin(a) * 14.0f, 3.5f);
     });
-  tree_branch(m, seed, root_x, root_y, -1.82f, 110.0f, 13.0f, 8);
+  tree_branch(m, seed, root_x, root_y, -1.32f, 110.0f, 13.0f, 8);
   paint_mask(c, m, 1.0f, [](int, int) { return rgb{0.012f, 0.01f, 0.02f}; });
+}
+
+// The mask moved and scaled by the house's placement, sampled between pixels.
+mask placed(const mask& m) {
+  mask out(m.w, m.h);
+  for (int y = 0; y < m.h; ++y)
+    for (int x = 0; x < m.w; ++x) {
+      float sx = house_from.x + (static_cast<float>(x) + 0.5f - house_at.x) / house_scale - 0.5f;
+      float sy = house_from.y + (static_cast<float>(y) + 0.5f - house_at.y) / house_scale - 0.5f;
+      int x0 = floor_int(sx), y0 = floor_int(sy);
+      float fx = sx - static_cast<float>(x0), fy = sy - static_cast<float>(y0);
+      auto at = [&m](int px, int py) {
+        return px < 0 || py < 0 || px >= m.w || py >= m.h ? 0.0f : m.a[static_cast<std::size_t>(py * m.w + px)];
+      };
+      float top = at(x0, y0) * (1.0f - fx) + at(x0 + 1, y0) * fx;
+      float bottom = at(x0, y0 + 1) * (1.0f - fx) + at(x0 + 1, y0 + 1) * fx;
+      out.at(x, y) = top * (1.0f - fy) + bottom * fy;
+    }
+  return out;
 }
 
 void house(canvas& c) {
@@ -250,8 +275,11 @@ void house(canvas& c) {
   bar({332, 372}, {332, 400}, wing_lean);
   bar({420, 288}, {446, 288}, roof_lean);
 
+  body = placed(body);
+  lit = placed(lit);
+  bars = placed(bars);
   // Warm light spills from the windows into the night.
-  mask glow = blurred(lit, 14);
+  mask glow = blurred(lit, 11);
   paint_mask(c, glow, 0.55f, [](int, int) { return rgb{1.0f, 0.65f, 0.2f}; });
   paint_mask(c, body, 1.0f, [](int x, int y) {
     float boards = 0.008f * std::sin(static_cast<float>(y) * 0.9f) + 0.01f * fbm(static_cast<float>(x) / 6.0f, static_cast<float>(y) / 30.0f, 2, 81);
@@ -292,8 +320,8 @@ void fence_and_graves(canvas& c) {
     float x, w, h, lean;
     bool cross;
   };
-  for (const grave& g : {grave{228, 24, 34, -0.12f, false}, grave{282, 20, 44, 0.1f, true},
-                         grave{330, 26, 30, 0.16f, false}, grave{960, 30, 40, -0.08f, false}}) {
+  for (const grave& g : {grave{420, 24, 34, -0.12f, false}, grave{474, 20, 44, 0.1f, true},
+                         grave{522, 26, 30, 0.16f, false}, grave{1120, 30, 40, -0.08f, false}}) {
     float base = hill_y(g.x) + 10.0f;
     xform t{g.x, base, g.lean};
     if (g.cross) {
