@@ -43,8 +43,8 @@ class Pictures : public ::testing::TestWithParam<picture_case> {};
 TEST_P(Pictures, DecodeToTheFullSizeWithDarkAndBrightParts) {
   picture p = load_picture(GetParam().name);
   ASSERT_FALSE(p.rgb.empty()) << stbi_failure_reason();
-  EXPECT_EQ(p.w, 1200);
-  EXPECT_EQ(p.h, 700);
+  EXPECT_EQ(p.w, 960);  // the screen's size: the stretch is one to one
+  EXPECT_EQ(p.h, 480);
   std::size_t dark = 0, bright = 0;
   for (std::size_t i = 0; i < p.pixels(); ++i) {
     dark += p.luma(i) < 40.0;
@@ -70,7 +70,7 @@ TEST(Pictures, TheHouseHasTheMoonAboveAndLitWindows) {
     if (p.luma(i) > 200.0 && b > 160) (top ? pale_top : pale_bottom) += 1;
     warm += r > 200 && g > 110 && b < 130 && r > b + 100;
   }
-  EXPECT_GT(pale_top, 10 * pale_bottom + 5000);  // the moon, high in the sky
+  EXPECT_GT(pale_top, 10 * pale_bottom + p.pixels() / 170);  // the moon, high in the sky
   EXPECT_GT(warm, 500u);                         // yellow window light
 }
 

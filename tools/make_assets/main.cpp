@@ -16,15 +16,17 @@ int main(int argc, char** argv) {
     if (!written) std::fprintf(stderr, "make_assets: cannot write %s\n", name);
     ok = ok && written;
   };
+  // Painted at a finer size and written at the screen's, so the game's stretch is one to
+  // one and no memory holds pixels that never show.
   {
     canvas house(1200, 700);
     paint_haunted_house(house);
-    check(write_jpg(dir + "Haunted House.jpg", house, 92), "Haunted House.jpg");
+    check(write_jpg(dir + "Haunted House.jpg", shrunk(house, 960, 480), 92), "Haunted House.jpg");
   }
   {
     canvas heads(1200, 700);
     paint_haunted_heads(heads);
-    check(write_jpg(dir + "haunted heads.jpg", heads, 92), "haunted heads.jpg");
+    check(write_jpg(dir + "haunted heads.jpg", shrunk(heads, 960, 480), 92), "haunted heads.jpg");
   }
   check(write_mp3(dir + "happy-halloween-scary-creepy-music-1382.mp3", make_music()),
         "happy-halloween-scary-creepy-music-1382.mp3");

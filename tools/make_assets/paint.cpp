@@ -112,6 +112,37 @@ static void box_pass(std::vector<float>& a, int n, int stride, int count, int st
   }
 }
 
+namespace {
+
+// Each output pixel of a line the average of the stretch of input it covers.
+void shrink_line(const rgb* in, int n_in, int in_stride, rgb* out, int n_out, int out_stride) {
+  double ratio = static_cast<double>(n_in) / static_cast<double>(n_out);
+  for (int i = 0; i < n_out; ++i) {
+    double start = i * ratio, end = (i + 1) * ratio;
+    double r = 0, g = 0, b = 0;
+    for (int j = static_cast<int>(std::floor(start)); j < n_in && j < end; ++j) {
+      double w = std::min<double>(j + 1, end) - std::max<double>(j, start);
+      const rgb& p = in[static_cast<std::ptrdiff_t>(j) * in_stride];
+      r += p.r * w;
+      g += p.g * w;
+      b += p.b * w;
+    }
+    out[static_cast<std::ptrdiff_t>(i) * out_stride] = {static_cast<float>(r / ratio), static_cast<float>(g / ratio),
+                                                        static_cast<float>(b / ratio)};
+  }
+}
+
+}  // namespace
+
+canvas shrunk(const canvas& c, int w, int h) {
+  canvas across(w, c.h), out(w, h);
+  for (int y = 0; y < c.h; ++y)
+    shrink_line(&c.px[static_cast<std::size_t>(y * c.w)], c.w, 1, &across.px[static_cast<std::size_t>(y * w)], w, 1);
+  for (int x = 0; x < w; ++x)
+    shrink_line(&across.px[static_cast<std::size_t>(x)], c.h, w, &out.px[static_cast<std::size_t>(x)], h, w);
+  return out;
+}
+
 mask blurred(const mask& m, int radius) {
   mask out = m;
   for (int pass = 0; pass < 3; ++pass) {

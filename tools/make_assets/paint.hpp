@@ -89,6 +89,9 @@ void paint_mask(canvas& c, const mask& m, float opacity, F colour) {
 // Gaussian-ish blur (three box passes) of a mask, for glows.
 mask blurred(const mask& m, int radius);
 
+// The canvas scaled down to w x h, each pixel the average of what it covers.
+canvas shrunk(const canvas& c, int w, int h);
+
 bool write_jpg(const std::string& path, const canvas& c, int quality);
 
 void paint_haunted_house(canvas& c);
