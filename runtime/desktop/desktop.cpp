@@ -4,6 +4,7 @@
 #include <GL/glew.h>
 #include <GL/freeglut.h>
 #include <SDL.h>
+#include <malloc.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -238,6 +239,7 @@ class desktop_backend final : public platform_backend {
   [[noreturn]] void run() {
     constexpr auto live_period = std::chrono::milliseconds(32);
     auto next_live = steady::now() + live_period;
+    bool start_up_released = false;
     for (;;) {
       glutMainLoopEvent();
       if (x_watch_poll() != x_event::none) quit(0);  // Ctrl+Break, or the window destroyed
@@ -251,6 +253,12 @@ class desktop_backend final : public platform_backend {
         }
         timeout_ms = static_cast<int>(
             std::chrono::ceil<std::chrono::milliseconds>(next_live - now).count());
+      } else if (!start_up_released) {
+        // Start-up is over: what it held for a while (the live copy, the decoding of the
+        // pictures and sounds) goes back to the system.
+        live_ = {};
+        malloc_trim(0);
+        start_up_released = true;
       }
       if (wake_fd_ < 0 && timeout_ms < 0) timeout_ms = 5;  // no way to be woken: look often
       wait_for_window(wake_fd_, timeout_ms);
