@@ -4,18 +4,7 @@
 # $1: the folder of the executables.
 set -euo pipefail
 
-bin="${1:?usage: game_smoke.sh BIN_DIR}"
-if [ "${2:-}" != "--inside" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x720x24" bash "$0" "$bin" --inside
-fi
-
-work="$(mktemp -d)"
-game_pid=""
-cleanup() {
-  if [ -n "$game_pid" ] && kill -0 "$game_pid" 2>/dev/null; then kill "$game_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/game_under_xvfb.bash"
 
 "$bin/grimwatch" >"$work/out.txt" 2>&1 &
 game_pid=$!
@@ -82,16 +71,5 @@ xdotool key --clearmodifiers q
 wait_for highlight_q 0 0 255 576 320 584 336
 
 # Holding Escape ends the game.
-xdotool keydown Escape
-sleep 1.5
-xdotool keyup Escape
-for _ in $(seq 1 50); do
-  kill -0 "$game_pid" 2>/dev/null || break
-  sleep 0.2
-done
-if kill -0 "$game_pid" 2>/dev/null; then echo "still running after Escape"; exit 1; fi
-status=0
-wait "$game_pid" || status=$?
-game_pid=""
-if [ "$status" -ne 0 ]; then echo "exit status $status"; cat "$work/out.txt"; exit 1; fi
+end_with_escape
 echo "smoke test passed"

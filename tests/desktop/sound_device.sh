@@ -5,18 +5,7 @@
 # $1: the folder of the executables.
 set -euo pipefail
 
-bin="${1:?usage: sound_device.sh BIN_DIR}"
-if [ "${2:-}" != "--inside" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x720x24" bash "$0" "$bin" --inside
-fi
-
-work="$(mktemp -d)"
-game_pid=""
-cleanup() {
-  if [ -n "$game_pid" ] && kill -0 "$game_pid" 2>/dev/null; then kill "$game_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/game_under_xvfb.bash"
 
 # Runs the game with the given environment for a few seconds, then holds Escape; its
 # standard error ends up in $work/err.txt.
@@ -29,17 +18,7 @@ play() {
   sleep 3
   kill -0 "$game_pid" 2>/dev/null || { echo "the game ended early"; cat "$work/err.txt"; exit 1; }
   xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window" 2>/dev/null || true
-  xdotool keydown Escape
-  sleep 1.5
-  xdotool keyup Escape
-  for _ in $(seq 1 50); do
-    kill -0 "$game_pid" 2>/dev/null || break
-    sleep 0.2
-  done
-  local status=0
-  wait "$game_pid" || status=$?
-  game_pid=""
-  [ "$status" -eq 0 ] || { echo "exit status $status"; cat "$work/err.txt"; exit 1; }
+  end_with_escape
 }
 
 # No device: OpenAL Soft may use only ALSA, and ALSA knows no devices at all.
