@@ -9,26 +9,8 @@ set -euo pipefail
 
 bin=${1:?usage: backend_smoke.sh BIN_DIR}
 probe=$bin/desktop_backend_probe
-[ -x "$probe" ] || { echo "no $probe"; exit 1; }
-
-if [ -z "${GRIMWATCH_UNDER_XVFB:-}" ]; then
-  exec env GRIMWATCH_UNDER_XVFB=1 xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
-fi
-
-work=$(mktemp -d)
-pid=
-cleanup() {
-  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*"
-  echo "--- probe output"; cat "$work/out" 2>/dev/null || true
-  echo "--- probe errors"; cat "$work/err" 2>/dev/null || true
-  exit 1
-}
+screen=1024x768
+source "$(dirname "$0")/probe_under_xvfb.bash"
 
 # The colour of screen pixel (x, y) as rrggbb, from an xwd dump of the root window.
 pixel() {
@@ -60,14 +42,6 @@ wait_colour() {
     done
     [ $ok = 1 ] && return 0
     sleep 0.1
-  done
-  return 1
-}
-
-wait_line() {
-  for _ in $(seq 100); do
-    grep -qx "$1" "$work/out" && return 0
-    sleep 0.05
   done
   return 1
 }

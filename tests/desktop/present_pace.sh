@@ -11,34 +11,8 @@ set -euo pipefail
 bin=${1:?usage: present_pace.sh BIN_DIR}
 probe=$bin/desktop_pace_probe
 here=$(cd "$(dirname "$0")" && pwd)
-[ -x "$probe" ] || { echo "no $probe"; exit 1; }
-
-if [ -z "${GRIMWATCH_UNDER_XVFB:-}" ]; then
-  exec env GRIMWATCH_UNDER_XVFB=1 xvfb-run -a -s "-screen 0 1280x720x24" bash "$0" "$@"
-fi
-
-work=$(mktemp -d)
-pid=
-cleanup() {
-  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*"
-  echo "--- measured"; cat "$work/pace.json" 2>/dev/null || true
-  echo "--- probe errors"; cat "$work/err" 2>/dev/null || true
-  exit 1
-}
-
-wait_line() {
-  for _ in $(seq 200); do
-    grep -qx "$1" "$work/out" && return 0
-    sleep 0.05
-  done
-  return 1
-}
+screen=1280x720
+source "$here/probe_under_xvfb.bash"
 
 for way in direct --gl; do
   : > "$work/out"
