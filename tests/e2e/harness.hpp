@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -35,7 +36,17 @@ constexpr colour yellow = 0xFFFFFF00, white = 0xFFFFFFFF, black = 0xFF000000;
 // The two test pictures, one flat colour each, so the backdrop is known at every pixel.
 constexpr colour house = 0xFF00A000, heads = 0xFFA000A0;
 
-const fs::path work = fs::temp_directory_path() / "grimwatch_e2e";
+// One folder a process, so that two runs of the tests at once never read each other's files.
+const fs::path work = fs::temp_directory_path() / ("grimwatch_e2e_" + std::to_string(::getpid()));
+
+// The folder goes when every test has passed; after a failure its snapshots stay to be seen.
+struct remove_work_when_passed : ::testing::Environment {
+  void TearDown() override {
+    if (::testing::UnitTest::GetInstance()->Passed()) fs::remove_all(work);
+  }
+};
+inline ::testing::Environment* const work_cleanup =
+    ::testing::AddGlobalTestEnvironment(new remove_work_when_passed);
 
 inline void write_picture(const fs::path& path, colour c) {
   const int w = 64, h = 32;

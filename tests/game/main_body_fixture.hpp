@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -79,7 +80,8 @@ struct scripted_backend final : platform_backend {
 
 // A silent mono 16-bit WAV of the given length, for sounds whose play and stop are traced.
 inline std::string write_test_wav(const std::string& name, double seconds) {
-  const auto dir = std::filesystem::temp_directory_path() / "grimwatch_game_tests";
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("grimwatch_game_tests_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const auto path = (dir / name).string();
   write_square_wav(path, seconds);
