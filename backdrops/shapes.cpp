@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <vector>
 
 namespace {
 
@@ -189,13 +188,15 @@ void draw_segment(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_
 void fill_ellipse(const std::int32_t& cx, const std::int32_t& cy, const std::int32_t& a,
                   const std::int32_t& b) {
   float k = axis_ratio(a, b);  // not finite for a = 0, but then no column uses it
-  std::vector<std::int32_t> reach(static_cast<std::size_t>(std::max(a, 0)) + 1);
-  reach[0] = std::abs(b);
-  for (std::int32_t x = 1; x <= a; ++x)
-    reach[static_cast<std::size_t>(x)] = std::abs(half_height(k, std::int64_t{a} * a, x));
+  const std::int64_t aa = std::int64_t{a} * a;
+  // A column's half height, worked out only as the span narrows to it.
+  auto reach_of = [&](std::int32_t x) {
+    return x == 0 ? std::abs(b) : std::abs(half_height(k, aa, x));
+  };
   std::int32_t span = std::max(a, 0);
-  for (std::int32_t dy = 0; dy <= reach[0]; ++dy) {
-    while (reach[static_cast<std::size_t>(span)] < dy) --span;
+  std::int32_t reach = reach_of(span);
+  for (std::int32_t dy = 0; dy <= std::abs(b); ++dy) {
+    while (reach < dy) reach = reach_of(--span);
     fill_row(cx - span, cx + span, cy - dy);
     if (dy != 0) fill_row(cx - span, cx + span, cy + dy);
   }
