@@ -290,7 +290,7 @@ class desktop_backend final : public platform_backend {
     if (title_changed) glutSetWindowTitle(title.c_str());
     if (go_fullscreen) glutFullScreen();
     if (show) {
-      upload(shown_.data(), shown_width_, shown_height_);
+      upload(shown_, shown_width_, shown_height_);
       display();
     }
     if (box) answer_box();
@@ -307,7 +307,7 @@ class desktop_backend final : public platform_backend {
     }
     if (!copied || width <= 0 || height <= 0) return;
     if (presented()) return;  // a presented frame wins over a live one
-    upload(live_.data(), width, height);
+    upload(live_, width, height);
     display();
   }
 
@@ -343,18 +343,16 @@ class desktop_backend final : public platform_backend {
     }
   }
 
-  // Direct drawing stretches at draw time, so its upload is a copy of its own.
-  void upload(const colour32* pixels, int width, int height) {
+  // Direct drawing stretches at draw time, so it keeps the picture: it takes the buffer over
+  // and hands back its old one for the next frame to be written into.
+  void upload(std::vector<colour32>& picture, int width, int height) {
     if (direct_) {
-      try {
-        drawn_.assign(pixels, pixels + static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-      } catch (const std::bad_alloc&) {
-        return;  // the window keeps the frame it had
-      }
+      std::swap(picture, drawn_);
       drawn_width_ = width;
       drawn_height_ = height;
       return;
     }
+    const colour32* pixels = picture.data();
     glBindTexture(GL_TEXTURE_2D, texture_);
     if (width != texture_width_ || height != texture_height_) {
       glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, width, height, 0, GL_BGRA,
