@@ -164,18 +164,23 @@ class audio_output {
     return true;
   }
 
+  // A current context on the open device; without one the device is closed again.
+  bool make_context(const ALCint* attributes) {
+    context_ = room_for_context() ? alcCreateContext(device_, attributes) : nullptr;
+    if (context_ && alcMakeContextCurrent(context_)) return true;
+    if (context_) alcDestroyContext(context_);
+    context_ = nullptr;
+    alcCloseDevice(device_);
+    device_ = nullptr;
+    return false;
+  }
+
   // True when a device was found, whether or not a context could be made on it.
   bool open_default() {
     device_ = alcOpenDevice(nullptr);
     if (!device_) return false;
     const ALCint attributes[] = {no_sends[0], no_sends[1], 0};
-    context_ = room_for_context() ? alcCreateContext(device_, attributes) : nullptr;
-    if (!context_ || !alcMakeContextCurrent(context_)) {
-      if (context_) alcDestroyContext(context_);
-      context_ = nullptr;
-      alcCloseDevice(device_);
-      device_ = nullptr;
-    }
+    make_context(attributes);
     return true;
   }
 
@@ -193,14 +198,7 @@ class audio_output {
                                  ALC_FREQUENCY,            mix_rate,
                                  no_sends[0],              no_sends[1],
                                  0};
-    context_ = room_for_context() ? alcCreateContext(device_, attributes) : nullptr;
-    if (!context_ || !alcMakeContextCurrent(context_)) {
-      if (context_) alcDestroyContext(context_);
-      context_ = nullptr;
-      alcCloseDevice(device_);
-      device_ = nullptr;
-      return;
-    }
+    if (!make_context(attributes)) return;
     loopback_ = true;
     rendered_ = samples_in(virtual_ns_);  // time before the device existed had no sound
   }
