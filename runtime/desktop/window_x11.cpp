@@ -82,7 +82,6 @@ void wait_for_window(int wake_fd, int timeout_ms) {
   poll(waits, count, timeout_ms);
 }
 
-
 bool direct_drawing_fits() {
   const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   if (!renderer) return false;
@@ -126,7 +125,6 @@ void direct_draw(const std::uint32_t* pixels, int width, int height, int window_
     direct.staging = XCreatePixmap(display, window, static_cast<unsigned>(window_width),
                                    static_cast<unsigned>(window_height), 24);
     if (!direct.gc) direct.gc = XCreateGC(display, window, 0, nullptr);
-    direct.column_source.clear();
   }
   if (direct.image->bits_per_pixel != 32) return;
   const auto w = static_cast<std::size_t>(window_width);
