@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <ctime>
 #include <deque>
+#include <exception>
 #include <filesystem>
 #include <mutex>
 #include <new>
@@ -271,6 +272,7 @@ class desktop_backend final : public platform_backend {
     while (read(wake_fd_, &count, sizeof count) > 0) {
     }
     bool show = false;
+    int width = 0, height = 0;
     std::string title;
     bool title_changed = false, go_fullscreen = false, box = false;
     {
@@ -281,8 +283,8 @@ class desktop_backend final : public platform_backend {
       box = box_pending_;
       if (frame_new_) {
         std::swap(frame_, shown_);
-        shown_width_ = frame_width_;
-        shown_height_ = frame_height_;
+        width = frame_width_;
+        height = frame_height_;
         frame_new_ = false;
         show = true;
       }
@@ -290,7 +292,7 @@ class desktop_backend final : public platform_backend {
     if (title_changed) glutSetWindowTitle(title.c_str());
     if (go_fullscreen) glutFullScreen();
     if (show) {
-      upload(shown_, shown_width_, shown_height_);
+      upload(shown_, width, height);
       display();
     }
     if (box) answer_box();
@@ -432,7 +434,6 @@ class desktop_backend final : public platform_backend {
 
   // Window thread only.
   std::vector<colour32> shown_, live_;
-  int shown_width_ = 0, shown_height_ = 0;
   GLuint texture_ = 0;
   int texture_width_ = 0, texture_height_ = 0;
   int window_width_ = 0, window_height_ = 0;
@@ -529,9 +530,7 @@ int main_entry(int argc, char** argv, void (*program)()) {
       run_program(program);
       platform().end_program(end_reason::escape);
     }).detach();
-  } catch (const std::system_error&) {  // no memory for the program's thread
-    report_out_of_memory();
-  } catch (const std::bad_alloc&) {
+  } catch (const std::exception&) {  // no memory for the program's thread (system_error, bad_alloc)
     report_out_of_memory();
   }
 
