@@ -13,9 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "critter_fixture.hpp"
 #include "runtime_fixture.hpp"
 
 namespace {
+
+using critter_test::ahead;
 
 constexpr colour32 bat_colour = 0xFF1E0A05;
 constexpr colour32 sky = 0xFF000080;
@@ -42,15 +45,6 @@ class bats_test : public runtime_fixture {
   }
   static void fill_bitmap(checked_array2<std::int16_t>& bitmap) {
     set_bitmap(bitmap, std::vector<std::string>(16, std::string(16, '1')));
-  }
-
-  // The next n values of the generator after seeding with `seed`; seeds it again after.
-  static std::vector<float> values_after(double seed, int n) {
-    num_randomize(seed);
-    std::vector<float> v;
-    for (int k = 0; k < n; ++k) v.push_back(num_rnd());
-    num_randomize(seed);
-    return v;
   }
 
   // The reference drawing: one filled box per set cell, as the bat's rules state it.
@@ -82,7 +76,7 @@ class bats_test : public runtime_fixture {
 TEST_F(bats_test, spawn_places_the_bat_from_three_random_values_and_draws_nothing) {
   bool frames[2] = {false, false};
   for (int seed = 1; seed <= 400; ++seed) {
-    const std::vector<float> r = values_after(seed, 4);
+    const std::vector<float> r = ahead(seed, 4);
     bats(7).dx = 3;
     bats(7).size = 4;
     bats(7).colour = 5;
@@ -147,7 +141,7 @@ TEST_P(bats_window, a_spiral_step_inside_the_window_else_a_drift_step_of_two_ran
   bat.x = 400.25f;
   bat.y = c.y;
   bat.phase = c.phase;
-  const std::vector<float> r = values_after(21, 3);
+  const std::vector<float> r = ahead(21, 3);
   update_bat(3.0f);
   if (c.spiral) {
     const double p = static_cast<float>(static_cast<double>(c.phase) + 0.02181661564992912);
@@ -205,7 +199,7 @@ TEST_F(bats_test, below_minus_160_the_bat_starts_again_in_the_same_call_and_is_d
   bat.y = -159.5f;
   bat.phase = 30;
   bat.frame = 6;
-  const std::vector<float> r = values_after(5, 6);
+  const std::vector<float> r = ahead(5, 6);
   update_bat(9.0f);
   EXPECT_EQ(bat.x, 800 + 320 * r[2]);
   EXPECT_EQ(bat.y, 600 + 80 * r[3]);

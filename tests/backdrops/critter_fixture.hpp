@@ -1,5 +1,6 @@
 // A fixture for the worm and spider tests: a 960 x 480 screen, the backdrops' state at its
-// start values, an Escape key that goes down at a chosen look, and the random values ahead.
+// start values, an Escape key that goes down at a chosen look, and the random values ahead
+// (which the other backdrop tests use too).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -20,6 +21,15 @@ namespace critter_test {
 using pixel_set = std::set<std::pair<int, int>>;
 
 constexpr colour32 black = 0xFF000000u;
+
+// The next n random values after seeding; the generator is seeded again after.
+inline std::vector<float> ahead(double seed, int n) {
+  num_randomize(seed);
+  std::vector<float> v(static_cast<std::size_t>(n));
+  for (float& r : v) r = num_rnd();
+  num_randomize(seed);
+  return v;
+}
 
 // Escape reads as held from its n-th look on (0: never).
 struct escape_backend final : test_backend {
@@ -68,14 +78,6 @@ class critters : public ::testing::Test {
     return out;
   }
 
-  // The next n random values; the generator is left where it was.
-  static std::vector<float> ahead(std::uint32_t seed, int n) {
-    num_randomize(seed);
-    std::vector<float> v(static_cast<std::size_t>(n));
-    for (float& r : v) r = num_rnd();
-    num_randomize(seed);
-    return v;
-  }
   // Seeds the generator with the first seed whose next n values satisfy want, and gives
   // those values.
   static std::vector<float> seed_where(int n, const std::function<bool(const std::vector<float>&)>& want) {

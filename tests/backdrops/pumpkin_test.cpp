@@ -13,11 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "critter_fixture.hpp"
 #include "runtime.hpp"
 #include "runtime_fixture.hpp"
 #include "shapes.hpp"
 
 namespace {
+
+using critter_test::ahead;
 
 constexpr int overlay_w = 1200, overlay_h = 700;
 constexpr colour32 red = 0xFFFF0000u, black = 0xFF000000u;
@@ -28,18 +31,9 @@ bool is_face_colour(colour32 c) {
          image_green32(c) >= 200;
 }
 
-// The next `count` values of the generator after seeding, then the same seed again.
-std::vector<float> values_of_seed(double seed, int count) {
-  num_randomize(seed);
-  std::vector<float> r(static_cast<std::size_t>(count));
-  for (float& v : r) v = num_rnd();
-  num_randomize(seed);
-  return r;
-}
-
 // The tooth count that a pumpkin drawn straight after seeding takes: 16 values come first.
 int teeth_of_seed(double seed) {
-  const float r = values_of_seed(seed, 17)[16];
+  const float r = ahead(seed, 17)[16];
   return rand_int_from(r, 4, 8);
 }
 
@@ -82,7 +76,7 @@ TEST_F(pumpkin, rand_int_maps_a_value_onto_lo_to_hi_and_never_past_hi) {
 }
 
 TEST_F(pumpkin, rand_int_takes_one_value_and_gives_every_whole_number_of_its_range) {
-  const auto r = values_of_seed(4, 2);
+  const auto r = ahead(4, 2);
   EXPECT_EQ(rand_int(2, 5), rand_int_from(r[0], 2, 5));
   EXPECT_EQ(num_rnd(), r[1]);
 
@@ -218,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(pumpkin, a_pumpkin_takes_17_and_6_per_tooth_random_values) {
   std::set<int> teeth_seen;
   for (double seed = 1; seed <= 40; ++seed) {
-    const auto r = values_of_seed(seed, 70);
+    const auto r = ahead(seed, 70);
     const int n = rand_int_from(r[16], 4, 8);
     teeth_seen.insert(n);
     const image_handle image = new_overlay();
@@ -240,7 +234,7 @@ TEST_F(pumpkin, each_part_of_the_face_takes_its_own_values_in_order) {
   };
   for (double seed = 1; seed <= 8; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
-    const auto r = values_of_seed(seed, 30);
+    const auto r = ahead(seed, 30);
     const image_handle image = new_overlay();
     image_set_dest(image);
     const float x = 600, y = 340, s = 480, depth = 0;
@@ -368,7 +362,7 @@ TEST_F(pumpkin, a_size_of_0_or_below_or_not_finite_draws_nothing) {
   for (float s : sizes) {
     image_set_dest(other);
     image_set_colors(0xFF00FF00u);
-    const float expected_next = values_of_seed(3, 1)[0];
+    const float expected_next = ahead(3, 1)[0];
     const float x = 600, y = 340, depth = 3;
     draw_pumpkin(image, x, y, s, depth);
     EXPECT_TRUE(untouched(image)) << s;
