@@ -77,6 +77,7 @@ inline const fs::path& assets() {
 }
 
 struct run_result {
+  bool exited = false;  // false when a signal ended it
   int status = -1;
   std::vector<std::string> lines;
   fs::path out;
@@ -97,27 +98,33 @@ struct run_result {
   }
 };
 
-// Runs the harness with --trace; `args` go through the shell as they stand.
-inline run_result run(const std::string& args, const fs::path& asset_dir = assets()) {
-  // Each file of tests has its own counter, so the folder is named by the test too.
-  static int counter = 0;
+// A shell command's output lines and how it ended.
+inline run_result run_shell(const std::string& command) {
   run_result r;
-  const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-  r.out = work / ((test ? std::string(test->name()) + "_" : std::string()) + std::to_string(++counter));
-  fs::remove_all(r.out);
-  fs::create_directories(r.out);
-  const std::string command = std::string("'") + GRIMWATCH_BIN_DIR + "/grimwatch-headless' --trace --assets '" +
-                              asset_dir.string() + "' --out '" + r.out.string() + "' " + args + " 2>/dev/null";
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return r;
   std::string text;
   char buffer[4096];
-  std::size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
+  for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
   const int status = pclose(pipe);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.exited = WIFEXITED(status);
+  r.status = r.exited ? WEXITSTATUS(status) : -1;
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) r.lines.push_back(line);
+  return r;
+}
+
+// Runs the harness with --trace; `args` go through the shell as they stand.
+inline run_result run(const std::string& args, const fs::path& asset_dir = assets()) {
+  // Each file of tests has its own counter, so the folder is named by the test too.
+  static int counter = 0;
+  const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  const fs::path out = work / ((test ? std::string(test->name()) + "_" : std::string()) + std::to_string(++counter));
+  fs::remove_all(out);
+  fs::create_directories(out);
+  run_result r = run_shell(std::string("'") + GRIMWATCH_BIN_DIR + "/grimwatch-headless' --trace --assets '" +
+                           asset_dir.string() + "' --out '" + out.string() + "' " + args + " 2>/dev/null");
+  r.out = out;
   return r;
 }
 

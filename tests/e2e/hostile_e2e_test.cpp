@@ -2,50 +2,25 @@
 // a subnormal seed. Never a crash, a hang or an uncaught exception.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "harness.hpp"
+
 namespace {
 
-namespace fs = std::filesystem;
-
-struct outcome {
-  bool exited = false;
-  int status = -1;
-  std::vector<std::string> lines;
-  bool has(const std::string& line) const {
-    for (const auto& l : lines)
-      if (l == line) return true;
-    return false;
-  }
-};
-
 // The harness through the shell; `prefix` comes before it (a limit, say), `args` after.
-outcome harness(const std::string& prefix, const std::string& args) {
+run_result harness(const std::string& prefix, const std::string& args) {
   const std::string command = prefix + " exec timeout 120 '" GRIMWATCH_BIN_DIR "/grimwatch-headless' " + args +
                               " 2>/dev/null";
-  outcome r;
-  FILE* pipe = popen(("bash -c \"" + command + "\"").c_str(), "r");
-  if (!pipe) return r;
-  std::string text;
-  char buffer[4096];
-  for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
-  const int status = pclose(pipe);
-  r.exited = WIFEXITED(status);
-  r.status = r.exited ? WEXITSTATUS(status) : -1;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) r.lines.push_back(line);
-  return r;
+  return run_shell("bash -c \"" + command + "\"");
 }
 
 // The last line's event, without the frame count.
-std::string last_event(const outcome& r) {
+std::string last_event(const run_result& r) {
   if (r.lines.empty()) return "";
   const std::string& l = r.lines.back();
   return l.substr(l.find(' ') + 1);
@@ -57,7 +32,7 @@ TEST(hostile, short_of_memory_the_game_runs_or_ends_with_critical_error_7) {
 #endif
   // 60 MB is the limit the game was seen to crash under; the others fail other allocations.
   for (int limit : {60000, 30000, 40000, 50000, 70000, 80000, 100000}) {
-    const outcome r = harness("ulimit -v " + std::to_string(limit) + ";", "--seed 1 --frames 200 --trace");
+    const run_result r = harness("ulimit -v " + std::to_string(limit) + ";", "--seed 1 --frames 200 --trace");
     ASSERT_TRUE(r.exited) << limit << " kB: killed by a signal";
     EXPECT_EQ(r.status, 0) << limit << " kB";
     const std::string end = last_event(r);
@@ -79,7 +54,7 @@ TEST(hostile, named_pipes_in_place_of_assets_fail_at_once) {
                                           "happy-halloween-scary-creepy-music-1382.mp3", "Lotsofbats.wav",
                                           "vralk.wav", "Wolves Howling.wav", "Zen Bell.wav"};
   for (const auto& f : files) ASSERT_EQ(mkfifo((dir / f).c_str(), 0600), 0) << f;
-  const outcome r = harness("", "--assets '" + dir.string() + "' --seed 3 --frames 40 --keys 1:1 --trace");
+  const run_result r = harness("", "--assets '" + dir.string() + "' --seed 3 --frames 40 --keys 1:1 --trace");
   fs::remove_all(dir);
   ASSERT_TRUE(r.exited);
   EXPECT_EQ(r.status, 0);
@@ -92,14 +67,14 @@ TEST(hostile, named_pipes_in_place_of_assets_fail_at_once) {
 }
 
 TEST(hostile, a_subnormal_seed_is_a_seed) {
-  const outcome tiny = harness("", "--seed 5e-324 --frames 1 --trace");
+  const run_result tiny = harness("", "--seed 5e-324 --frames 1 --trace");
   EXPECT_EQ(tiny.status, 0);
   ASSERT_FALSE(tiny.lines.empty());
   EXPECT_EQ(last_event(tiny), "end frames");
   // The value reaches the generator: another subnormal picks its own joke sequence.
   std::vector<std::string> setups;
   for (const char* seed : {"5e-324", "1e-310", "2.2250738585072009e-308"}) {
-    const outcome r = harness("", std::string("--seed ") + seed + " --frames 4 --keys 1:1,3:1 --trace");
+    const run_result r = harness("", std::string("--seed ") + seed + " --frames 4 --keys 1:1,3:1 --trace");
     ASSERT_EQ(r.status, 0) << seed;
     std::string joined;
     for (const auto& l : r.lines)
