@@ -58,7 +58,7 @@ class bats_test : public runtime_fixture {
   }
 
   // Painted pixels of the overlay as (x, y).
-  std::vector<std::pair<int, int>> painted() const { return pixels_equal(bat_colour, overlay); }
+  pixel_set painted() const { return pixels_of(bat_colour, overlay); }
 
   // Whether the overlay and the reference hold the same pixels; both are sky again after.
   bool same_then_clear(image_handle reference) {
@@ -232,7 +232,7 @@ TEST_F(bats_test, the_wing_beat_runs_0_to_9_and_the_downstroke_shows_in_frames_0
     ASSERT_FALSE(dots.empty());
     const bool downstroke = want == 0 || want == 1;
     // Cell (0, 0) lies left of x + 3, cell (15, 5) right of x + 45.
-    EXPECT_EQ(static_cast<float>(dots.front().first) < bat.x + 4, downstroke) << want;
+    EXPECT_EQ(static_cast<float>(dots.begin()->first) < bat.x + 4, downstroke) << want;
   }
 }
 

@@ -5,20 +5,17 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <functional>
-#include <set>
-#include <utility>
 #include <vector>
 
+#include "pixels.hpp"
 #include "runtime.hpp"
 #include "shared.hpp"
+#include "start_up_screen.hpp"
 #include "test_backend.hpp"
 
 namespace critter_test {
-
-using pixel_set = std::set<std::pair<int, int>>;
 
 constexpr colour32 black = 0xFF000000u;
 
@@ -49,13 +46,7 @@ class critters : public ::testing::Test {
   void SetUp() override {
     platform_install(&backend);
     reset_shared_variables();
-    static const image_handle screen = image_new(960, 480, 32);
-    screen_set(screen);
-    image_set_dest(0);
-    image_set_source(0);
-    fill(0, 0);
-    block_colour_white = image_rgb32(255, 255, 255);
-    block_colour_yellow = image_rgb32(255, 255, 0);
+    start_up_screen();
   }
   void TearDown() override {
     if (canvas_image < 0) image_free(canvas_image);
@@ -63,20 +54,7 @@ class critters : public ::testing::Test {
     platform_install(nullptr);
   }
 
-  static void fill(image_handle image, colour32 c) {
-    std::fill_n(image_pixels(image), image_width(image) * image_height(image), c);
-  }
-  static colour32 pixel(int x, int y, image_handle image = 0) {
-    return image_pixels(image)[y * image_width(image) + x];
-  }
   static void set_pixel(int x, int y, colour32 c) { image_pixels(0)[y * 960 + x] = c; }
-  static pixel_set pixels_of(colour32 c, image_handle image = 0) {
-    pixel_set out;
-    for (int y = 0; y < image_height(image); ++y)
-      for (int x = 0; x < image_width(image); ++x)
-        if (pixel(x, y, image) == c) out.insert({x, y});
-    return out;
-  }
 
   // Seeds the generator with the first seed whose next n values satisfy want, and gives
   // those values.

@@ -46,8 +46,7 @@ TEST_P(fill_ellipse_rows, paints_what_the_columns_paint) {
     image_set_colors(c.colour);
     fill(c.cx, c.cy, c.a, c.b);
     image_set_dest(0);
-    const colour32* p = image_pixels(image);
-    std::vector<colour32> out(p, p + w * h);
+    std::vector<colour32> out = all_pixels(image);
     image_free(image);
     return out;
   };

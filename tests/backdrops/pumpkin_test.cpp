@@ -47,12 +47,8 @@ class pumpkin : public runtime_fixture {
   void SetUp() override { new_screen(16, 16); }
 
   static image_handle new_overlay() { return image_new(overlay_w, overlay_h, 32); }
-  static std::vector<colour32> pixels_of(image_handle image) {
-    const colour32* p = image_pixels(image);
-    return {p, p + image_width(image) * image_height(image)};
-  }
   static bool untouched(image_handle image) {
-    const auto p = pixels_of(image);
+    const auto p = all_pixels(image);
     return std::all_of(p.begin(), p.end(), [](colour32 c) { return c == 0; });
   }
 };
@@ -115,7 +111,7 @@ TEST_P(pumpkin_body, reaches_the_ellipses_with_the_rounded_centre_and_semi_axes)
   image_set_dest(body);
   const float depth = 0;
   draw_pumpkin(face, c.x, c.y, c.s, depth);
-  EXPECT_EQ(pixels_of(body), pixels_of(want));
+  EXPECT_EQ(all_pixels(body), all_pixels(want));
   EXPECT_FALSE(untouched(face));
   EXPECT_EQ(image_dest(), face) << "the face's image is left the destination";
   EXPECT_EQ(image_foreground_color(body), black);
@@ -190,7 +186,7 @@ TEST_P(pumpkin_depths, draw_the_pumpkins_of_the_table_in_order) {
     ++drawn;
   }
   EXPECT_EQ(drawn, c.count);
-  EXPECT_EQ(pixels_of(whole), pixels_of(one_by_one));
+  EXPECT_EQ(all_pixels(whole), all_pixels(one_by_one));
   EXPECT_EQ(after_whole, num_rnd()) << "the same random values taken";
   EXPECT_TRUE(backend.error_numbers().empty());
 }
@@ -307,7 +303,7 @@ TEST_F(pumpkin, the_same_random_values_give_the_same_face_and_others_another) {
     image_set_dest(image);
     const float x = 600, y = 340, s = 480, depth = 3;
     draw_pumpkin(image, x, y, s, depth);
-    auto out = pixels_of(image);
+    auto out = all_pixels(image);
     image_free(image);
     return out;
   };
@@ -332,7 +328,7 @@ TEST_F(pumpkin, the_scene_s_call_draws_red_black_and_pale_faces_only) {
 
   std::size_t reds = 0, blacks = 0, faces = 0, others = 0;
   std::set<colour32> face_colours;
-  for (colour32 c : pixels_of(image)) {
+  for (colour32 c : all_pixels(image)) {
     if (c == red)
       ++reds;
     else if (c == black)

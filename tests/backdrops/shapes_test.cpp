@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "pixels.hpp"
 #include "runtime.hpp"
 #include "test_backend.hpp"
 
@@ -28,8 +29,6 @@ struct watching_backend final : test_backend {
   }
 };
 
-using pixel_set = std::set<std::pair<int, int>>;
-
 constexpr int side = 64;
 constexpr colour32 black = 0xFF000000u;
 
@@ -43,9 +42,6 @@ class shapes : public ::testing::Test {
   }
   void TearDown() override { platform_install(nullptr); }
 
-  static colour32 pixel(image_handle image, int x, int y) {
-    return image_pixels(image)[y * image_width(image) + x];
-  }
   // Every pixel that differs from the given background.
   static pixel_set painted(image_handle image, colour32 background = 0) {
     pixel_set out;
@@ -54,9 +50,6 @@ class shapes : public ::testing::Test {
       for (int x = 0; x < image_width(image); ++x)
         if (p[y * image_width(image) + x] != background) out.insert({x, y});
     return out;
-  }
-  static void fill_all(image_handle image, colour32 colour) {
-    std::fill_n(image_pixels(image), image_width(image) * image_height(image), colour);
   }
 
   watching_backend backend;
@@ -75,7 +68,7 @@ class shapes_circle_rows : public shapes, public ::testing::WithParamInterface<c
 TEST_P(shapes_circle_rows, fill_each_row_once_with_the_stated_half_widths) {
   const circle_case& c = GetParam();
   const std::int32_t cx = 30, cy = 31;
-  fill_all(0, black);
+  fill_image(0, black);
   // Half-transparent, so a row filled twice would come out brighter than the rest.
   fill_circle(cx, cy, c.r, 0x80FFFFFFu);
 
@@ -89,7 +82,7 @@ TEST_P(shapes_circle_rows, fill_each_row_once_with_the_stated_half_widths) {
   EXPECT_EQ(got, want);
   EXPECT_EQ(got.size(), c.pixels);
   std::set<colour32> shades;
-  for (auto [x, y] : got) shades.insert(pixel(0, x, y));
+  for (auto [x, y] : got) shades.insert(pixel(x, y));
   EXPECT_EQ(shades.size(), 1u) << "some row was filled more than once";
 }
 
@@ -110,8 +103,8 @@ TEST_F(shapes, glow_disc_brightens_ring_by_ring_and_ignores_alpha) {
   const colour32 rings[7] = {0xFFFA7D32u, 0xFFD96C2Bu, 0xFFB75C25u, 0xFF964B1Eu,
                              0xFF753A17u, 0xFF532A11u, 0xFF32190Au};
   for (int rad = 0; rad <= 6; ++rad)
-    EXPECT_EQ(pixel(0, 32 + rad, 32), rings[rad]) << "ring " << rad;
-  EXPECT_EQ(pixel(0, 39, 32), 0u);
+    EXPECT_EQ(pixel(32 + rad, 32), rings[rad]) << "ring " << rad;
+  EXPECT_EQ(pixel(39, 32), 0u);
   EXPECT_EQ(painted(0).size(), 129u);
 }
 
@@ -131,11 +124,11 @@ TEST_P(shapes_glow_radii, start_at_the_rounded_radius_with_its_factor) {
     EXPECT_TRUE(painted(0).empty());
     return;
   }
-  EXPECT_EQ(pixel(0, c.cx + c.extent, c.cy), c.outer);
-  EXPECT_EQ(pixel(0, c.cx, c.cy - c.extent), c.outer);
-  EXPECT_EQ(pixel(0, c.cx + c.extent + 1, c.cy), 0u);
-  EXPECT_EQ(pixel(0, c.cx, c.cy - c.extent - 1), 0u);
-  EXPECT_EQ(pixel(0, c.cx, c.cy), 0xFFFA7D32u);  // k = 1.25 at the centre
+  EXPECT_EQ(pixel(c.cx + c.extent, c.cy), c.outer);
+  EXPECT_EQ(pixel(c.cx, c.cy - c.extent), c.outer);
+  EXPECT_EQ(pixel(c.cx + c.extent + 1, c.cy), 0u);
+  EXPECT_EQ(pixel(c.cx, c.cy - c.extent - 1), 0u);
+  EXPECT_EQ(pixel(c.cx, c.cy), 0xFFFA7D32u);  // k = 1.25 at the centre
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -191,8 +184,8 @@ TEST_F(shapes, fill_triangle_draws_on_the_screen_and_leaves_it_the_destination) 
   fill_triangle(5, 5, 50, 5, 5, 50, 0xFF00FF00u);
   EXPECT_EQ(image_dest(), 0);
   EXPECT_EQ(image_source(), reads);
-  EXPECT_EQ(pixel(0, 10, 10), 0xFF00FF00u);
-  EXPECT_EQ(pixel(0, 45, 45), 0u);
+  EXPECT_EQ(pixel(10, 10), 0xFF00FF00u);
+  EXPECT_EQ(pixel(45, 45), 0u);
   EXPECT_TRUE(painted(other).empty());
 }
 
@@ -203,8 +196,8 @@ TEST_F(shapes, fill_triangle_on_draws_on_dest_and_leaves_it_the_destination) {
   fill_triangle_on(target, 5, 5, 50, 5, 5, 50, 0xFF00FF00u);
   EXPECT_EQ(image_dest(), target);
   EXPECT_EQ(image_source(), reads);
-  EXPECT_EQ(pixel(target, 10, 10), 0xFF00FF00u);
-  EXPECT_EQ(pixel(target, 45, 45), 0u);
+  EXPECT_EQ(pixel(10, 10, target), 0xFF00FF00u);
+  EXPECT_EQ(pixel(45, 45, target), 0u);
   EXPECT_TRUE(painted(0).empty());
 }
 
@@ -243,7 +236,7 @@ class shapes_quads : public shapes, public ::testing::WithParamInterface<quad_ca
 
 TEST_P(shapes_quads, fill_the_whole_quadrilateral_once_without_a_gap_on_the_diagonal) {
   const quad_case& q = GetParam();
-  fill_all(0, black);
+  fill_image(0, black);
   image_handle other = image_new(side, side, 32);
   image_set_dest(other);
   // Half-transparent: a pixel both triangles paint would stand out.
@@ -299,7 +292,7 @@ TEST_P(shapes_quads, fill_the_whole_quadrilateral_once_without_a_gap_on_the_diag
   for (auto& [y, xs] : rows)
     EXPECT_EQ(xs.back() - xs.front() + 1, static_cast<int>(xs.size())) << "row " << y;
   std::set<colour32> shades;
-  for (auto [x, y] : got) shades.insert(pixel(0, x, y));
+  for (auto [x, y] : got) shades.insert(pixel(x, y));
   EXPECT_EQ(shades.size(), 1u) << "a pixel was painted twice";
 }
 
@@ -389,7 +382,7 @@ TEST_F(shapes, rotated_ellipse_with_equal_axes_fills_a_disc) {
         EXPECT_FALSE(got.count({x, y})) << x << "," << y;
       }
     }
-  for (auto [x, y] : got) EXPECT_EQ(pixel(0, x, y), 0xFFFF0000u);
+  for (auto [x, y] : got) EXPECT_EQ(pixel(x, y), 0xFFFF0000u);
   // The centre row: from the left outline to the first pixel of the right one.
   for (int x = 20; x < 45; ++x) EXPECT_EQ(got.count({x, 32}) != 0, x >= 26 && x <= 38) << x;
 }
@@ -467,7 +460,7 @@ TEST_P(shapes_filled_ellipses, fill_columns_of_the_stated_half_heights_in_the_fo
   pixel_set got = painted(0);
   EXPECT_EQ(got, want);
   EXPECT_EQ(got.size(), c.pixels);
-  for (auto [x, y] : got) EXPECT_EQ(pixel(0, x, y), 0xFF11AA33u);
+  for (auto [x, y] : got) EXPECT_EQ(pixel(x, y), 0xFF11AA33u);
 }
 
 INSTANTIATE_TEST_SUITE_P(axes, shapes_filled_ellipses,
@@ -482,7 +475,7 @@ TEST_F(shapes, draw_ellipse_of_no_width_sets_the_top_and_bottom_pixels) {
   image_set_colors(0xFF11AA33u);
   draw_ellipse(30, 31, 0, 4);
   EXPECT_EQ(painted(0), (pixel_set{{30, 27}, {30, 35}}));
-  EXPECT_EQ(pixel(0, 30, 27), 0xFF11AA33u);
+  EXPECT_EQ(pixel(30, 27), 0xFF11AA33u);
 }
 
 TEST_F(shapes, draw_ellipse_outlines_through_the_column_points) {

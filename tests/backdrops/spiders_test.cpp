@@ -101,7 +101,7 @@ TEST_F(spiders_test, the_phase_steps_by_3_and_lifts_one_leg_at_a_time) {
                                to_i32(240.0 + 40.0 * std::sin(turn * std::numbers::pi))};
   };
   for (int call = 0; call < 16; ++call) {
-    fill(0, 0);
+    fill_image(0, 0);
     draw_spider(300, 240, 2.0f, 0.0f, colour);
     ASSERT_EQ(spider_leg_phase, phases[call]) << "call " << call + 1;
     for (int leg = 1; leg <= 8; ++leg) {
@@ -134,10 +134,10 @@ TEST_F(spiders_test, scale_half_at_100_100_facing_right) {
   EXPECT_EQ(pixels_of(black), eyes);
   // Abdomen: centre (91, 100), semi-axes 10 and 7, drawn last over all the rest.
   const pixel_set spider = pixels_of(rgb(30, 0, 0));
-  fill(0, 0);
+  fill_image(0, 0);
   fill_rotated_ellipse(0, 91, 100, 10, 7, std::numbers::pi_v<float>, rgb(30, 0, 0));
   EXPECT_EQ(spider, pixels_of(rgb(30, 0, 0)));
-  fill(0, 0);
+  fill_image(0, 0);
   seed_where(1, [](const std::vector<float>& r) { return r[0] >= 0.5f && r[0] < 0.625f; });
   spider_leg_phase = 0;
   draw_spider(100, 100, 0.5f, 0.0f, rgb(30, 0, 0));
@@ -187,7 +187,7 @@ TEST_P(spiders_limb, is_the_quad_of_its_side_points_and_two_circles) {
   draw_limb(c.x1, c.y1, c.r1, c.x2, c.y2, c.r2, colour);
   const pixel_set got = pixels_of(colour);
   EXPECT_EQ(image_dest(), 0);
-  fill(0, 0);
+  fill_image(0, 0);
   const std::int16_t* q = c.quad;
   fill_quad(q[0], q[1], q[2], q[3], q[4], q[5], q[6], q[7], colour);
   fill_circle(to_i32(c.x1), to_i32(c.y1), c.radii[0], colour);

@@ -395,7 +395,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // With a longer trail its own outline could clear the text round its head.
 TEST_F(worms_test, a_boxed_in_worm_gives_up_after_the_bound_and_stays_drawn) {
-  fill(0, white);
+  fill_image(0, white);
   place(1, 480, 240, 1, 0);
   trail(1, {{480, 240}});
   seed_where(1, [](const std::vector<float>& r) { return r[0] < 0.15f; });
@@ -413,7 +413,7 @@ TEST_F(worms_test, a_boxed_in_worm_gives_up_after_the_bound_and_stays_drawn) {
 // A worm in a channel 15 pixels high, heading out of it, finds a free step in a tenth of the
 // bound whatever the values.
 TEST_F(worms_test, a_worm_in_a_narrow_channel_finds_its_way) {
-  fill(0, white);
+  fill_image(0, white);
   for (int y = 193; y <= 207; ++y)
     for (int x = 0; x < 960; ++x) set_pixel(x, y, 0);
   int seeds = 0;

@@ -17,7 +17,9 @@
 #include <vector>
 
 #include "game.hpp"
+#include "pixels.hpp"
 #include "platform.hpp"
+#include "start_up_screen.hpp"
 #include "test_wav.hpp"
 
 namespace main_body_test {
@@ -95,13 +97,7 @@ class main_body : public ::testing::Test {
   void SetUp() override {
     platform_install(&backend);
     set_start_values();
-    static image_handle screen = image_new(960, 480, 32);
-    screen_set(screen);
-    image_set_dest(0);
-    image_set_source(0);
-    std::fill(image_pixels(0), image_pixels(0) + 960 * 480, colour32{0});
-    block_colour_white = image_rgb32(255, 255, 255);
-    block_colour_yellow = image_rgb32(255, 255, 0);
+    start_up_screen();
     // As when both picture files are missing.
     house_picture = -1;
     heads_picture = -1;
@@ -145,13 +141,11 @@ class main_body : public ::testing::Test {
     for (const auto& k : keys) backend.keys.push_back(k);
   }
 
-  static colour32 screen_pixel(int x, int y) { return image_pixels(0)[y * 960 + x]; }
-
   // Whether any pixel of text cell (row, col) of the screen has the colour.
   static bool cell_has(int row, int col, colour32 colour) {
     for (int y = (row - 1) * 16; y < row * 16; ++y)
       for (int x = (col - 1) * 8; x < col * 8; ++x)
-        if (screen_pixel(x, y) == colour) return true;
+        if (pixel(x, y) == colour) return true;
     return false;
   }
 };

@@ -89,7 +89,7 @@ TEST_F(scene_0_test, no_spider_before_frame_299_and_the_first_is_drawn_as_it_arr
   int near = 0;
   for (int py = std::max(0, to_i32(y) - 40); py < std::min(480, to_i32(y) + 40); ++py)
     for (int px = std::max(0, to_i32(x) - 40); px < std::min(960, to_i32(x) + 40); ++px)
-      near += screen_pixel(px, py) == upper_leg ? 1 : 0;
+      near += pixel(px, py) == upper_leg ? 1 : 0;
   EXPECT_GT(near, 10);
 }
 
@@ -106,8 +106,8 @@ TEST_P(scene_0_spider_place, drawn_rounded_where_it_stood_facing_its_way) {
   put_spider(1, c.x, c.y, c.dx, c.dy);
   spider_count = 1;
   frame_scene_0();
-  EXPECT_EQ(screen_pixel(c.eye_x1, c.eye_y1), 0xFF000000u);
-  EXPECT_EQ(screen_pixel(c.eye_x2, c.eye_y2), 0xFF000000u);
+  EXPECT_EQ(pixel(c.eye_x1, c.eye_y1), 0xFF000000u);
+  EXPECT_EQ(pixel(c.eye_x2, c.eye_y2), 0xFF000000u);
   EXPECT_EQ(spiders(1).x, c.x + c.dx);
   EXPECT_EQ(spiders(1).y, c.y + c.dy);
 }

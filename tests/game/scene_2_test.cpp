@@ -34,16 +34,12 @@ class scene_2_test : public main_body {
     image_free(heads_picture);
     main_body::TearDown();
   }
-  static std::vector<colour32> pixels_of(image_handle image) {
-    const colour32* p = image_pixels(image);
-    return {p, p + image_width(image) * image_height(image)};
-  }
   // Screen rows that no text reaches: above the help text, between it and the board, below it.
   static std::vector<colour32> textless_rows() {
     std::vector<colour32> out;
     for (int y = 0; y < 480; ++y)
       if (y < 3 * 16 || (y >= 14 * 16 && y < 16 * 16) || y >= 25 * 16)
-        for (int x = 0; x < 960; ++x) out.push_back(screen_pixel(x, y));
+        for (int x = 0; x < 960; ++x) out.push_back(pixel(x, y));
     return out;
   }
   static std::size_t count_of(const std::vector<colour32>& px, bool (*is)(colour32)) {
@@ -68,7 +64,7 @@ TEST_F(scene_2_test, a_drawing_frame_puts_the_scene_s_jack_o_lantern_on_the_over
   draw_pumpkin(want, x, y, s, depth);
   image_set_dest(0);
   image_set_alpha(255, want);
-  EXPECT_EQ(pixels_of(overlay_image), pixels_of(want));
+  EXPECT_EQ(all_pixels(overlay_image), all_pixels(want));
   image_free(want);
   EXPECT_TRUE(backend.error_texts.empty());
 }
@@ -77,7 +73,7 @@ TEST_F(scene_2_test, the_other_frames_leave_the_overlay_as_it_was) {
   pumpkin_wait = 1e9f;
   num_randomize(seed_drawing(false));
   frame_scene_2();
-  const auto px = pixels_of(overlay_image);
+  const auto px = all_pixels(overlay_image);
   EXPECT_TRUE(std::all_of(px.begin(), px.end(), [](colour32 c) { return c == 0; }));
 }
 
@@ -96,7 +92,7 @@ TEST_F(scene_2_test, while_the_fade_waits_only_the_heads_and_the_texts_are_seen)
     }
   };
   frames(60);
-  const auto px = pixels_of(overlay_image);
+  const auto px = all_pixels(overlay_image);
   EXPECT_GT(std::count(px.begin(), px.end(), red & 0x00FFFFFFu), 0) << "drawn, at alpha 0";
   backend.set_clock(static_cast<double>(pumpkin_mark) + 55.0);
   frames(30);
@@ -112,7 +108,7 @@ TEST_F(scene_2_test, at_the_darkest_the_jack_o_lantern_stands_alone_on_black) {
   frame_scene_2();
   const auto rows = textless_rows();
   EXPECT_EQ(std::count(rows.begin(), rows.end(), heads), 0);
-  EXPECT_EQ(screen_pixel(2, 2), black);
+  EXPECT_EQ(pixel(2, 2), black);
   EXPECT_GT(count_of(rows, [](colour32 c) { return c == red; }), 1000u) << "the body";
   EXPECT_GT(count_of(rows, is_face_colour), 100u) << "the eyes";
   EXPECT_EQ(count_of(rows, [](colour32 c) { return c != black && c != red && !is_face_colour(c); }), 0u);

@@ -42,11 +42,11 @@ TEST_F(scenes_test, scene_0_frame_shows_the_tracks_over_the_help_but_not_over_th
     canvas[(16 * 16 + 8) * 960 + x] = 0xFF000000;
   }
   frame_scene_0();
-  EXPECT_EQ(screen_pixel(5, 3 * 16 + 8), 0xFF000000u) << "over the brown";
-  EXPECT_EQ(screen_pixel(5, 0), brown_background);
-  EXPECT_FALSE(cell_has(4, 40, title_orange) && screen_pixel(40 * 8 - 4, 3 * 16 + 8) == title_orange);
+  EXPECT_EQ(pixel(5, 3 * 16 + 8), 0xFF000000u) << "over the brown";
+  EXPECT_EQ(pixel(5, 0), brown_background);
+  EXPECT_FALSE(cell_has(4, 40, title_orange) && pixel(40 * 8 - 4, 3 * 16 + 8) == title_orange);
   for (int x = (55 - 1) * 8; x < (65 - 1) * 8; ++x)
-    EXPECT_NE(screen_pixel(x, 16 * 16 + 8), 0xFF000000u) << "the board is printed after the canvas";
+    EXPECT_NE(pixel(x, 16 * 16 + 8), 0xFF000000u) << "the board is printed after the canvas";
   EXPECT_TRUE(cell_has(25, 50, brown_background)) << "the bar";
 }
 
@@ -88,8 +88,8 @@ TEST_F(scenes_test, scene_1_frame_is_dark_blue_without_the_house_and_sets_the_vo
   const float second = num_rnd();
   num_randomize(seed);
   frame_scene_1();
-  EXPECT_EQ(screen_pixel(2, 2), image_rgb32(0, 0, 128));
-  EXPECT_EQ(screen_pixel(959, 479), image_rgb32(0, 0, 128));
+  EXPECT_EQ(pixel(2, 2), image_rgb32(0, 0, 128));
+  EXPECT_EQ(pixel(959, 479), image_rgb32(0, 0, 128));
   EXPECT_EQ(backend.count_trace("sound \"" + write_test_wav("bats.wav", 3.0) + "\" volume 0.5"), 1);
   EXPECT_EQ(image_dest(), 0);
   // Help text and prompt on transparent cells, the rest of the board on brown.
@@ -116,11 +116,11 @@ TEST_F(scenes_test, scene_2_darkens_the_screen_with_the_fade_level) {
   pumpkin_wait = 1e9f;
   std::fill(image_pixels(0), image_pixels(0) + 960 * 480, 0xFFFFFFFFu);
   frame_scene_2();
-  EXPECT_EQ(screen_pixel(2, 2), 0xFFFFFFFFu) << "level 0 leaves what was there";
+  EXPECT_EQ(pixel(2, 2), 0xFFFFFFFFu) << "level 0 leaves what was there";
   overlay_alpha = 300;
   std::fill(image_pixels(0), image_pixels(0) + 960 * 480, 0xFFFFFFFFu);
   frame_scene_2();
-  EXPECT_EQ(screen_pixel(2, 2) & 0x00FFFFFFu, 0u) << "opaque black from 255 on";
+  EXPECT_EQ(pixel(2, 2) & 0x00FFFFFFu, 0u) << "opaque black from 255 on";
   EXPECT_EQ(image_dest(), 0);
   EXPECT_TRUE(cell_has(24, 50, brown_background)) << "prompt on brown";
   EXPECT_TRUE(cell_has(25, 50, brown_background)) << "the bar";

@@ -6,13 +6,14 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "pixels.hpp"
 #include "runtime.hpp"
+#include "start_up_screen.hpp"
 
 namespace text_cells {
 
@@ -25,11 +26,7 @@ inline colour32 backdrop_at(int x, int y) {
 
 // A fresh screen holding the backdrop, with the screen as destination and source.
 inline void fresh_screen() {
-  static image_handle screen = 0;
-  if (screen == 0) screen = image_new(screen_w, screen_h, 32);
-  screen_set(screen);
-  image_set_dest(0);
-  image_set_source(0);
+  start_up_screen();
   colour32* px = image_pixels(0);
   for (int y = 0; y < screen_h; ++y)
     for (int x = 0; x < screen_w; ++x) px[y * screen_w + x] = backdrop_at(x, y);
@@ -67,12 +64,6 @@ inline void paint_cell(std::vector<colour32>& image, int row, int col, char ch, 
       else if (bg)
         px = *bg;
     }
-}
-
-inline std::string hex(colour32 c) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%08X", c);
-  return buf;
 }
 
 // Row `row` from `col` holds `text`, each cell in fg on bg (nullopt: on the backdrop).

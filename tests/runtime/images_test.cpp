@@ -328,8 +328,8 @@ TEST_F(images, box_without_colour_uses_the_destination_foreground) {
   image_set_dest(h);
   image_set_colors(0xFF00FF00u);
   image_line(0, 0, 1, 1, line_kind_fill);
-  EXPECT_EQ(pixels_equal(0xFF00FF00u, h).size(), 4u);
-  EXPECT_TRUE(pixels_equal(0xFF00FF00u, 0).empty());
+  EXPECT_EQ(pixels_of(0xFF00FF00u, h).size(), 4u);
+  EXPECT_TRUE(pixels_of(0xFF00FF00u, 0).empty());
   image_free(h);
 }
 
@@ -343,10 +343,9 @@ TEST_F(images, line_includes_both_end_points_in_every_direction) {
   for (const auto& e : ends) {
     new_screen(21, 21);
     image_line(cx, cy, static_cast<float>(e[0]), static_cast<float>(e[1]), line_kind_line, 0xFFFFFFFFu);
-    auto lit = pixels_equal(0xFFFFFFFFu);
-    std::set<std::pair<int, int>> set(lit.begin(), lit.end());
-    EXPECT_TRUE(set.count({cx, cy})) << e[0] << "," << e[1];
-    EXPECT_TRUE(set.count({e[0], e[1]})) << e[0] << "," << e[1];
+    const pixel_set lit = pixels_of(0xFFFFFFFFu);
+    EXPECT_TRUE(lit.count({cx, cy})) << e[0] << "," << e[1];
+    EXPECT_TRUE(lit.count({e[0], e[1]})) << e[0] << "," << e[1];
     int steps = std::max(std::abs(e[0] - cx), std::abs(e[1] - cy));
     EXPECT_EQ(static_cast<int>(lit.size()), steps + 1) << e[0] << "," << e[1];
     // One pixel per step of the longer axis, each next to the one before.
@@ -383,7 +382,7 @@ TEST_F(images, relative_line_end) {
   image_line(2, 3, 4, -2, line_kind_line, 0xFFFFFFFFu, true);
   EXPECT_EQ(pixel(2, 3), 0xFFFFFFFFu);
   EXPECT_EQ(pixel(6, 1), 0xFFFFFFFFu);
-  EXPECT_EQ(pixels_equal(0xFFFFFFFFu).size(), 5u);
+  EXPECT_EQ(pixels_of(0xFFFFFFFFu).size(), 5u);
 }
 
 // ---------------------------------------------------------------- stretch

@@ -135,7 +135,7 @@ TEST_F(text_grid, clear_fills_with_background_unblended_and_homes_the_cursor) {
   image_set_colors(fg, 0x80251812u);
   text_locate(1, 2);
   screen_clear();
-  EXPECT_EQ(pixels_equal(0x80251812u).size(), 256u);
+  EXPECT_EQ(pixels_of(0x80251812u).size(), 256u);
   EXPECT_EQ(text_cursor_row(), 1);
   EXPECT_EQ(text_cursor_col(), 1);
 }

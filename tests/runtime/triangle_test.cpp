@@ -152,9 +152,9 @@ TEST_F(triangles, degenerate_and_offscreen_triangles_paint_nothing) {
   image_handle a = fill({2, 2}, {10, 10}, {6, 6});
   image_handle b = fill({-40, -40}, {-10, -40}, {-40, -10});
   image_handle c = fill({-1000000000, 8}, {1000000000, 8}, {0, 9});  // far corners are clamped
-  EXPECT_TRUE(pixels_equal(paint, a).empty());
-  EXPECT_TRUE(pixels_equal(paint, b).empty());
-  EXPECT_LE(pixels_equal(paint, c).size(), static_cast<std::size_t>(size));
+  EXPECT_TRUE(pixels_of(paint, a).empty());
+  EXPECT_TRUE(pixels_of(paint, b).empty());
+  EXPECT_LE(pixels_of(paint, c).size(), static_cast<std::size_t>(size));
   image_free(a);
   image_free(b);
   image_free(c);
