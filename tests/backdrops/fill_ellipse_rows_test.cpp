@@ -33,7 +33,11 @@ struct ellipse_case {
   colour32 colour;
 };
 
-class fill_ellipse_rows : public runtime_fixture, public ::testing::WithParamInterface<ellipse_case> {};
+class fill_ellipse_rows : public runtime_fixture, public ::testing::WithParamInterface<ellipse_case> {
+ protected:
+  // A screen to go back to as the destination.
+  void SetUp() override { new_screen(16, 16); }
+};
 
 TEST_P(fill_ellipse_rows, paints_what_the_columns_paint) {
   const ellipse_case& c = GetParam();

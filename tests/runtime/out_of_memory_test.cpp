@@ -2,6 +2,7 @@
 // uncaught exception. This file replaces the test program's operator new, which refuses
 // nothing until a test asks it to.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -86,7 +87,7 @@ TEST_F(out_of_memory, an_image_is_critical_error_7_at_the_callers_line) {
 }
 
 TEST_F(out_of_memory, a_decoded_sound_is_critical_error_7) {
-  const fs::path file = fs::temp_directory_path() / "grimwatch_oom_test.wav";
+  const fs::path file = fs::temp_directory_path() / ("grimwatch_oom_test_" + std::to_string(::getpid()) + ".wav");
   write_square_wav(file, 3.0);
   unsigned line = src_loc::current().line() + 1;
   expect_critical_7(line, [&] { sound_open(file.string()); });
