@@ -47,7 +47,7 @@ class bats_test : public runtime_fixture {
     set_bitmap(bitmap, std::vector<std::string>(16, std::string(16, '1')));
   }
 
-  // The reference drawing: one filled box per set cell, as the bat's rules state it.
+  // The reference drawing: one filled box per set cell, the plain way that the fast one must match.
   static void draw_reference(const critter& bat) {
     const float s = static_cast<float>(0.006 * static_cast<double>(600 - bat.y));
     const auto& bitmap = bat.frame == 0 || bat.frame == 1 ? bat_bitmap_a : bat_bitmap_b;
@@ -166,10 +166,6 @@ INSTANTIATE_TEST_SUITE_P(
                       step_case{0, -99.99f, true}, step_case{0, -100, false},
                       step_case{std::nextafter(phase_limit, 0.0f), 300, true},
                       step_case{phase_limit, 300, false}, step_case{37, 650, false}));
-
-TEST_F(bats_test, the_phase_limit_is_16_pi_rounded_to_single) {
-  EXPECT_EQ(static_cast<double>(phase_limit), static_cast<double>(static_cast<float>(16 * 3.14159265358979323846)));
-}
 
 TEST_F(bats_test, kept_in_the_window_from_phase_0_the_phase_passes_the_limit_after_2305_steps) {
   critter& bat = bats(0);

@@ -1,4 +1,4 @@
-// fill_ellipse fills by rows; the literal column-by-column fill is the reference it must match.
+// fill_ellipse fills by rows; the plain fill of one box a column is the reference it must match.
 #include <gtest/gtest.h>
 
 #include <algorithm>
