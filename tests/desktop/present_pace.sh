@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Frames reach the window in step with the program under Xvfb: the pace probe presents 180
 # numbered frames at 30 a second with a second's pause; the frames after the first are seen
-# in order, a few skipped at most and none shown twice, the window draws only new frames (none
+# in order, at most eight skipped and two shown twice, the window draws only new frames (none
 # during the pause), and the hold times come out near 33 ms. Both the direct drawing that a
 # software renderer gets and the OpenGL drawing. The limits are generous: other work on the
 # machine shifts timing; game_pace.sh in measure/ gives the real figures.
