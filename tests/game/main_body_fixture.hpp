@@ -14,6 +14,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "game.hpp"
@@ -82,10 +83,17 @@ struct scripted_backend final : platform_backend {
 
 // A silent mono 16-bit WAV of the given length, for sounds whose play and stop are traced.
 inline std::string write_test_wav(const std::string& name, double seconds) {
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("grimwatch_game_tests_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  const auto path = (dir / name).string();
+  // One folder a process, gone when it ends: ctest runs every case as a process of its own.
+  static const struct folder {
+    std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                 ("grimwatch_game_tests_" + std::to_string(::getpid()));
+    folder() { std::filesystem::create_directories(path); }
+    ~folder() {
+      std::error_code ignored;
+      std::filesystem::remove_all(path, ignored);
+    }
+  } dir;
+  const auto path = (dir.path / name).string();
   write_square_wav(path, seconds);
   return path;
 }
