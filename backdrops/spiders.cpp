@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr colour32 opaque_black = 0xFF000000u;
 // Written out so that pi times it is pi / 12 in double precision.
 constexpr double one_twelfth = 0.08333333333333333;
 

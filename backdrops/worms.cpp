@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr colour32 opaque_black = 0xFF000000u;
 constexpr float glow_radius = 6.0f;
 constexpr std::int32_t hole_radius = 6;
 constexpr std::int32_t outline_radius = 8;
