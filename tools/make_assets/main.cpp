@@ -30,9 +30,9 @@ int main(int argc, char** argv) {
   }
   check(write_mp3(dir + "happy-halloween-scary-creepy-music-1382.mp3", make_music()),
         "happy-halloween-scary-creepy-music-1382.mp3");
-  check(write_wav(dir + "Lotsofbats.wav", make_bats(), false), "Lotsofbats.wav");
-  check(write_wav(dir + "vralk.wav", make_sting(), false), "vralk.wav");
-  check(write_wav(dir + "Wolves Howling.wav", make_wolves(), false), "Wolves Howling.wav");
-  check(write_wav(dir + "Zen Bell.wav", make_bell(), false), "Zen Bell.wav");
+  check(write_wav(dir + "Lotsofbats.wav", make_bats()), "Lotsofbats.wav");
+  check(write_wav(dir + "vralk.wav", make_sting()), "vralk.wav");
+  check(write_wav(dir + "Wolves Howling.wav", make_wolves()), "Wolves Howling.wav");
+  check(write_wav(dir + "Zen Bell.wav", make_bell()), "Zen Bell.wav");
   return ok ? 0 : 1;
 }

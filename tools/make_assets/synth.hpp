@@ -129,7 +129,7 @@ void normalize(stereo& s, double peak);
 // Fades the last `secs` seconds to silence.
 void fade_out(stereo& s, double secs);
 
-bool write_wav(const std::string& path, const stereo& s, bool mono);
+bool write_wav(const std::string& path, const stereo& s);  // 16-bit stereo
 bool write_mp3(const std::string& path, const stereo& s);
 
 stereo make_music();
