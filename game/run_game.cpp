@@ -38,7 +38,7 @@ void start_up() {
   num_setup_thread();
   set_start_values();
   win_set_title("Halloween Grimwatch: Murkletterix Puzzle");
-  screen_set(image_new(960, 480, 32));
+  screen_set(image_new(screen_width, screen_height, 32));
   num_randomize(timer_seconds());
   win_fullscreen();
   block_colour_white = image_rgb32(255, 255, 255);

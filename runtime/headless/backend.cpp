@@ -108,7 +108,7 @@ class headless_backend final : public platform_backend {
     keys_.pop_front();
     return true;
   }
-  bool key_held(std::int32_t code) override { return code == 27 && escape_held_; }
+  bool key_held(std::int32_t code) override { return code == key_escape && escape_held_; }
 
   bool error_box(const std::string&, const std::string&, bool) override { return opts_.answer_yes; }
   double seed_for(double) override { return opts_.seed; }

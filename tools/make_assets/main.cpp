@@ -3,6 +3,7 @@
 #include <string>
 
 #include "paint.hpp"
+#include "shared.hpp"
 #include "synth.hpp"
 
 int main(int argc, char** argv) {
@@ -21,12 +22,14 @@ int main(int argc, char** argv) {
   {
     canvas house(1200, 700);
     paint_haunted_house(house);
-    check(write_jpg(dir + "Haunted House.jpg", shrunk(house, 960, 480), 92), "Haunted House.jpg");
+    check(write_jpg(dir + "Haunted House.jpg", shrunk(house, screen_width, screen_height), 92),
+          "Haunted House.jpg");
   }
   {
     canvas heads(1200, 700);
     paint_haunted_heads(heads);
-    check(write_jpg(dir + "haunted heads.jpg", shrunk(heads, 960, 480), 92), "haunted heads.jpg");
+    check(write_jpg(dir + "haunted heads.jpg", shrunk(heads, screen_width, screen_height), 92),
+          "haunted heads.jpg");
   }
   check(write_mp3(dir + "happy-halloween-scary-creepy-music-1382.mp3", make_music()),
         "happy-halloween-scary-creepy-music-1382.mp3");
