@@ -15,7 +15,6 @@
 #include <csignal>
 #include <cstdarg>
 #include <cstdio>
-#include <ctime>
 #include <deque>
 #include <exception>
 #include <filesystem>
@@ -28,6 +27,7 @@
 #include <vector>
 
 #include "desktop.hpp"
+#include "host.hpp"
 #include "platform.hpp"
 #include "runtime.hpp"
 #include "window_x11.hpp"
@@ -113,47 +113,10 @@ class desktop_backend final : public platform_backend {
     wake_window();
   }
 
-  double clock_seconds() override {
-    auto now = std::chrono::system_clock::now();
-    std::time_t t = std::chrono::system_clock::to_time_t(now);
-    std::tm local{};
-    localtime_r(&t, &local);
-    auto micros =
-        std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count() % 1000000;
-    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec +
-           static_cast<double>(micros) / 1e6;
-  }
-
-  // Slot k of a run at n a second ends k / n seconds after the run's start, so the pace does
-  // not drift; a program that falls more than a slot behind starts a new run instead of
-  // bursting to catch up.
-  void limit_rate(std::int32_t per_second) override {
-    if (per_second <= 0) return;
-    auto now = steady::now();
-    if (per_second != rate_ || slot_ == 0) {
-      rate_ = per_second;
-      run_start_ = now;
-      slot_ = 1;
-      return;
-    }
-    auto deadline = run_start_ + std::chrono::nanoseconds(slot_ * 1'000'000'000LL / rate_);
-    ++slot_;
-    if (now >= deadline) {
-      if (now - deadline > std::chrono::nanoseconds(1'000'000'000LL / rate_)) {
-        run_start_ = now;
-        slot_ = 1;
-      }
-      return;
-    }
-    constexpr auto spin = std::chrono::microseconds(400);
-    if (deadline - now > spin) std::this_thread::sleep_until(deadline - spin);
-    while (steady::now() < deadline) std::this_thread::yield();
-  }
-
+  double clock_seconds() override { return wall_clock_seconds(); }
+  void limit_rate(std::int32_t per_second) override { pace_.wait(per_second); }
   // A close during the wait ends the whole process from the window thread.
-  void delay_seconds(double seconds) override {
-    if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-  }
+  void delay_seconds(double seconds) override { sleep_seconds(seconds); }
 
   bool key_pop(std::string& key) override {
     std::lock_guard lock(mutex_);
@@ -445,9 +408,7 @@ class desktop_backend final : public platform_backend {
   std::thread::id window_thread_{};
 
   // Program thread only.
-  std::int32_t rate_ = 0;
-  long long slot_ = 0;
-  steady::time_point run_start_{};
+  frame_pace pace_;
 };
 
 desktop_backend* backend = nullptr;
@@ -478,9 +439,9 @@ void on_x_gone() { window_lost("the X server refused it"); }
 void on_interrupt(int) { std::_Exit(0); }
 
 void change_to_executable_folder() {
+  std::string self = executable_path();
   std::error_code ec;
-  auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec) std::filesystem::current_path(self.parent_path(), ec);
+  if (!self.empty()) std::filesystem::current_path(std::filesystem::path(self).parent_path(), ec);
 }
 
 }  // namespace
