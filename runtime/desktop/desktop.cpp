@@ -30,6 +30,7 @@
 #include "host.hpp"
 #include "platform.hpp"
 #include "runtime.hpp"
+#include "scan_codes.hpp"
 #include "window_x11.hpp"
 #include "x_watch.hpp"
 
@@ -49,33 +50,31 @@ bool gl_only = false;
   std::_Exit(status);
 }
 
-std::string extended(int scan_code) { return std::string(1, '\0') + static_cast<char>(scan_code); }
-
 // PC scan codes of the keys that freeglut reports as special.
-int scan_code(int glut_key) {
+int scan_code_of(int glut_key) {
   switch (glut_key) {
-    case GLUT_KEY_F1: return 59;
-    case GLUT_KEY_F2: return 60;
-    case GLUT_KEY_F3: return 61;
-    case GLUT_KEY_F4: return 62;
-    case GLUT_KEY_F5: return 63;
-    case GLUT_KEY_F6: return 64;
-    case GLUT_KEY_F7: return 65;
-    case GLUT_KEY_F8: return 66;
-    case GLUT_KEY_F9: return 67;
-    case GLUT_KEY_F10: return 68;
-    case GLUT_KEY_F11: return 133;
-    case GLUT_KEY_F12: return 134;
-    case GLUT_KEY_UP: return 72;
-    case GLUT_KEY_DOWN: return 80;
-    case GLUT_KEY_LEFT: return 75;
-    case GLUT_KEY_RIGHT: return 77;
-    case GLUT_KEY_HOME: return 71;
-    case GLUT_KEY_END: return 79;
-    case GLUT_KEY_PAGE_UP: return 73;
-    case GLUT_KEY_PAGE_DOWN: return 81;
-    case GLUT_KEY_INSERT: return 82;
-    case GLUT_KEY_DELETE: return 83;
+    case GLUT_KEY_F1: return scan_code::f1;
+    case GLUT_KEY_F2: return scan_code::f2;
+    case GLUT_KEY_F3: return scan_code::f3;
+    case GLUT_KEY_F4: return scan_code::f4;
+    case GLUT_KEY_F5: return scan_code::f5;
+    case GLUT_KEY_F6: return scan_code::f6;
+    case GLUT_KEY_F7: return scan_code::f7;
+    case GLUT_KEY_F8: return scan_code::f8;
+    case GLUT_KEY_F9: return scan_code::f9;
+    case GLUT_KEY_F10: return scan_code::f10;
+    case GLUT_KEY_F11: return scan_code::f11;
+    case GLUT_KEY_F12: return scan_code::f12;
+    case GLUT_KEY_UP: return scan_code::up;
+    case GLUT_KEY_DOWN: return scan_code::down;
+    case GLUT_KEY_LEFT: return scan_code::left;
+    case GLUT_KEY_RIGHT: return scan_code::right;
+    case GLUT_KEY_HOME: return scan_code::home;
+    case GLUT_KEY_END: return scan_code::end;
+    case GLUT_KEY_PAGE_UP: return scan_code::page_up;
+    case GLUT_KEY_PAGE_DOWN: return scan_code::page_down;
+    case GLUT_KEY_INSERT: return scan_code::insert;
+    case GLUT_KEY_DELETE: return scan_code::del;
     default: return 0;  // modifiers and the like give no key
   }
 }
@@ -278,12 +277,12 @@ class desktop_backend final : public platform_backend {
 
   void key_typed(unsigned char c) {
     held_[c] = true;
-    push_key(c == 127 ? extended(83) : std::string(1, static_cast<char>(c)));
+    push_key(c == 127 ? extended_key(scan_code::del) : std::string(1, static_cast<char>(c)));
   }
   void key_released(unsigned char c) { held_[c] = false; }
   void special_typed(int key) {
     if (key == GLUT_KEY_F4 && (glutGetModifiers() & GLUT_ACTIVE_ALT)) quit(0);
-    if (int code = scan_code(key)) push_key(extended(code));
+    if (int code = scan_code_of(key)) push_key(extended_key(code));
   }
 
  private:
