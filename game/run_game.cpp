@@ -1,8 +1,5 @@
 // The game's main body: start-up, then puzzle after puzzle without end.
-#include <optional>
-
 #include "game.hpp"
-#include "platform.hpp"
 
 std::string upper_case(const std::string& text) {
   std::string out = text;
