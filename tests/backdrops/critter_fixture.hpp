@@ -33,7 +33,7 @@ struct escape_backend final : test_backend {
   int looks = 0;
   int escape_from = 0;
   bool key_held(std::int32_t code) override {
-    if (code != 27) return test_backend::key_held(code);
+    if (code != key_escape) return test_backend::key_held(code);
     ++looks;
     return escape_from > 0 && looks >= escape_from;
   }
@@ -54,7 +54,7 @@ class critters : public ::testing::Test {
     platform_install(nullptr);
   }
 
-  static void set_pixel(int x, int y, colour32 c) { image_pixels(0)[y * 960 + x] = c; }
+  static void set_pixel(int x, int y, colour32 c) { image_pixels(0)[y * screen_width + x] = c; }
 
   // Seeds the generator with the first seed whose next n values satisfy want, and gives
   // those values.

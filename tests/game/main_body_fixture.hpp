@@ -64,7 +64,7 @@ struct scripted_backend final : platform_backend {
     keys.pop_front();
     return true;
   }
-  bool key_held(std::int32_t code) override { return code == 27 && escape_held; }
+  bool key_held(std::int32_t code) override { return code == key_escape && escape_held; }
   bool error_box(const std::string& title, const std::string& text, bool) override {
     error_texts.push_back(title + " | " + text);
     return true;

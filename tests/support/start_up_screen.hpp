@@ -8,7 +8,7 @@
 // One 960 x 480 screen for every test of the program, the destination and the source of
 // drawing, cleared, with the block colours that start-up sets.
 inline void start_up_screen() {
-  static const image_handle screen = image_new(960, 480, 32);
+  static const image_handle screen = image_new(screen_width, screen_height, 32);
   screen_set(screen);
   image_set_dest(0);
   image_set_source(0);
