@@ -2,6 +2,7 @@
 // The runtime's pixel work never looks past it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -59,6 +60,10 @@ void sound_shutdown();
 void run_program(const std::function<void()>& program);
 // The critical error 7, for a backend that finds no memory for the program's thread.
 [[noreturn]] void report_out_of_memory();
+// Whether `bytes` of address space can be had at this moment; for code about to call what
+// does not survive an allocation failing (a library that writes through it, a throw with no
+// room left for the exception).
+bool room_for(std::size_t bytes);
 
 // The backend in use; set by the executable's main before run_game starts.
 platform_backend& platform();

@@ -487,7 +487,9 @@ void change_to_executable_folder() {
 
 void always_draw_with_gl() { gl_only = true; }
 
-int main_entry(int argc, char** argv, void (*program)()) {
+namespace {
+
+int run_desktop(int argc, char** argv, void (*program)()) {
   if (argc > 0 && argv[0]) program_name = std::filesystem::path(argv[0]).filename().string();
   const char* display = std::getenv("DISPLAY");
   if (!display || !*display) {
@@ -535,6 +537,27 @@ int main_entry(int argc, char** argv, void (*program)()) {
   }
 
   backend->run();
+}
+
+// Room for the start (freeglut's and the backend's first allocations) and for an exception
+// thrown there; short of it the game ends before its window opens, with one line.
+constexpr std::size_t start_room = 1 << 20;
+
+int out_of_memory_at_start() {
+  std::fprintf(stderr, "%s: out of memory\n", program_name.c_str());
+  return 1;
+}
+
+}  // namespace
+
+int main_entry(int argc, char** argv, void (*program)()) {
+  if (!room_for(start_room)) return out_of_memory_at_start();
+  try {
+    return run_desktop(argc, argv, program);
+  } catch (const std::bad_alloc&) {
+    if (window_open.load()) report_out_of_memory();  // the box, shown by this thread
+    return out_of_memory_at_start();
+  }
 }
 
 }  // namespace desktop

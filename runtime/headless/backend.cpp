@@ -6,6 +6,7 @@
 #include <deque>
 #include <exception>
 #include <filesystem>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -215,7 +216,9 @@ run_result run(const options& opts, const std::function<void()>& program) {
   return result;
 }
 
-int main_entry(int argc, char** argv, void (*program)()) {
+namespace {
+
+int harness_entry(int argc, char** argv, void (*program)()) {
   options opts;
   std::string error;
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -242,6 +245,27 @@ int main_entry(int argc, char** argv, void (*program)()) {
   run(opts, program);
   std::fflush(stdout);
   return 0;
+}
+
+// Room for the harness's own start (its options, the program thread's first allocations) and
+// for an exception thrown there. Short of it, or should a start-up allocation fail all the
+// same, the game ends before it began: one line, and the status of every other end.
+constexpr std::size_t start_room = 1 << 20;
+
+int out_of_memory_at_start() {
+  std::fputs("grimwatch-headless: out of memory\n", stderr);
+  return 0;
+}
+
+}  // namespace
+
+int main_entry(int argc, char** argv, void (*program)()) {
+  if (!room_for(start_room)) return out_of_memory_at_start();
+  try {
+    return harness_entry(argc, argv, program);
+  } catch (const std::bad_alloc&) {
+    return out_of_memory_at_start();
+  }
 }
 
 }  // namespace headless

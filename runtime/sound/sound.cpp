@@ -4,7 +4,6 @@
 #include <AL/alext.h>
 #include <pthread.h>
 #include <sndfile.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -157,11 +156,7 @@ class audio_output {
       pthread_attr_getstacksize(&attr, &stack);
       pthread_attr_destroy(&attr);
     }
-    std::size_t room = stack + (8 << 20) + more;
-    void* probe = mmap(nullptr, room, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (probe == MAP_FAILED) return false;
-    munmap(probe, room);
-    return true;
+    return room_for(stack + (8 << 20) + more);
   }
 
   // A current context on the open device; without one the device is closed again.
@@ -289,6 +284,9 @@ bool looks_truncated(SNDFILE* f) {
   return false;
 }
 
+// Address space that libsndfile's opening and reading of one file may take, with room to spare.
+constexpr std::size_t sndfile_room = 1 << 20;
+
 // Kept as 16-bit samples: half the memory of floats, and the same sound.
 struct decoded {
   std::vector<std::int16_t> samples;
@@ -335,6 +333,12 @@ bool read_samples(SNDFILE* f, const SF_INFO& info, decoded& out) {
 bool decode(const std::string& file, decoded& out, src_loc loc) {
   int fd = rt::open_regular_file(file);
   if (fd < 0) return false;
+  // libsndfile writes through an allocation that failed while it opens a file; short of room
+  // for its own state the sound fails, as one it cannot read would.
+  if (!room_for(sndfile_room)) {
+    ::close(fd);
+    return false;
+  }
   SF_INFO info{};
   SNDFILE* f = sf_open_fd(fd, SFM_READ, &info, SF_TRUE);  // closes fd, also when it fails
   if (!f) return false;
