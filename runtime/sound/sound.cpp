@@ -1,4 +1,11 @@
 // Sound: every file decoded whole into memory by libsndfile, played by OpenAL Soft.
+//
+// Sections, in this order:
+//   records    the mix rate, and what is kept of each open sound
+//   output     the audio device, or a loopback device rendered in virtual or in real time
+//   handles    the open sounds by handle, and their trace lines
+//   decoding   a file checked (room, a cut, its claimed length), then read to its real end
+//   calls      sound_open to sound_shutdown, as runtime.hpp declares them
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
@@ -25,6 +32,7 @@
 
 namespace {
 
+// ---------------------------------------------------------------- records
 constexpr ALCint mix_rate = 44100;
 constexpr std::int64_t ns_per_second = 1'000'000'000;
 
@@ -40,6 +48,7 @@ std::int64_t samples_in(std::int64_t ns) {
   return ns / ns_per_second * mix_rate + ns % ns_per_second * mix_rate / ns_per_second;
 }
 
+// ---------------------------------------------------------------- output
 // While one of these is held, whatever is written to standard error (fd 2, so the audio
 // libraries' own logging too) goes to a file, to be passed on or dropped at the end.
 class held_stderr {
@@ -242,6 +251,7 @@ class audio_output {
   std::atomic<bool> pacing_{false};
 };
 
+// ---------------------------------------------------------------- handles
 audio_output& audio() {
   static audio_output output;
   return output;
@@ -267,6 +277,7 @@ sound_record* find_sound(sound_handle s, src_loc loc) {
   return &all[static_cast<std::size_t>(s) - 1];
 }
 
+// ---------------------------------------------------------------- decoding
 // A log line such as "data : 88200 (should be 39956)" is how libsndfile tells of a cut file.
 bool looks_truncated(SNDFILE* f) {
   std::vector<char> log(16384);
@@ -401,6 +412,7 @@ bool decode(const std::string& file, decoded& out, src_loc loc) {
   return true;
 }
 
+// ---------------------------------------------------------------- calls
 bool playing(const sound_record& s) {
   if (!s.source) return false;
   ALint state = AL_STOPPED;
