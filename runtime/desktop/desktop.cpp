@@ -541,7 +541,7 @@ int run_desktop(int argc, char** argv, void (*program)()) {
 
 // Room for the start (freeglut's and the backend's first allocations) and for an exception
 // thrown there; short of it the game ends before its window opens, with one line.
-constexpr std::size_t start_room = 1 << 20;
+constexpr std::size_t start_room = 1 << 19;
 
 int out_of_memory_at_start() {
   std::fprintf(stderr, "%s: out of memory\n", program_name.c_str());

@@ -277,7 +277,7 @@ int harness_entry(int argc, char** argv, void (*program)()) {
 // Room for the harness's own start (its options, the program thread's first allocations) and
 // for an exception thrown there. Short of it, or should a start-up allocation fail all the
 // same, the game ends before it began: one line, and the status of every other end.
-constexpr std::size_t start_room = 1 << 20;
+constexpr std::size_t start_room = 1 << 19;
 
 int out_of_memory_at_start() {
   std::fputs("grimwatch-headless: out of memory\n", stderr);
