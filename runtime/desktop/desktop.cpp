@@ -539,10 +539,7 @@ int run_desktop(int argc, char** argv, void (*program)()) {
   backend->run();
 }
 
-// Room for the start (freeglut's and the backend's first allocations) and for an exception
-// thrown there; short of it the game ends before its window opens, with one line.
-constexpr std::size_t start_room = 1 << 19;
-
+// Before the window opens: one line.
 int out_of_memory_at_start() {
   std::fprintf(stderr, "%s: out of memory\n", program_name.c_str());
   return 1;
@@ -551,13 +548,10 @@ int out_of_memory_at_start() {
 }  // namespace
 
 int main_entry(int argc, char** argv, void (*program)()) {
-  if (!room_for(start_room)) return out_of_memory_at_start();
-  try {
-    return run_desktop(argc, argv, program);
-  } catch (const std::bad_alloc&) {
-    if (window_open.load()) report_out_of_memory();  // the box, shown by this thread
+  return start_with_room([&] { return run_desktop(argc, argv, program); }, [] {
+    if (window_open.load()) report_out_of_memory();  // the box, shown by the window thread
     return out_of_memory_at_start();
-  }
+  });
 }
 
 }  // namespace desktop

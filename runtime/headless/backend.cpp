@@ -274,11 +274,7 @@ int harness_entry(int argc, char** argv, void (*program)()) {
   return 0;
 }
 
-// Room for the harness's own start (its options, the program thread's first allocations) and
-// for an exception thrown there. Short of it, or should a start-up allocation fail all the
-// same, the game ends before it began: one line, and the status of every other end.
-constexpr std::size_t start_room = 1 << 19;
-
+// The game ended before it began: one line, and the status of every other end.
 int out_of_memory_at_start() {
   std::fputs("grimwatch-headless: out of memory\n", stderr);
   return 0;
@@ -287,12 +283,7 @@ int out_of_memory_at_start() {
 }  // namespace
 
 int main_entry(int argc, char** argv, void (*program)()) {
-  if (!room_for(start_room)) return out_of_memory_at_start();
-  try {
-    return harness_entry(argc, argv, program);
-  } catch (const std::bad_alloc&) {
-    return out_of_memory_at_start();
-  }
+  return start_with_room([&] { return harness_entry(argc, argv, program); }, out_of_memory_at_start);
 }
 
 }  // namespace headless

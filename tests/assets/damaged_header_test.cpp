@@ -108,33 +108,43 @@ opened open_with_room(const fs::path& file, std::size_t room) {
   return o;
 }
 
-TEST(DamagedMusicHeader, TheRealFortySecondsOpenInAFewMegabytes) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the address sanitizer needs far more address space than the limit here";
-#endif
-  // 200,000 frames of 1,152 samples claim 87 minutes: 880 MB as 16-bit stereo.
-  const fs::path file = patched_music(200000);
+// The music with its frame count set to `frames`, opened with 24 MB to grow by; the file
+// itself goes again.
+opened open_patched_music(std::uint32_t frames, std::string& name) {
+  const fs::path file = patched_music(frames);
+  name = file.string();
   const opened o = open_with_room(file, 24u << 20);
   fs::remove(file);
+  return o;
+}
+
+class DamagedMusicHeader : public ::testing::Test {
+ protected:
+  void SetUp() override {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer needs far more address space than the limit here";
+#endif
+  }
+  std::string file;
+};
+
+TEST_F(DamagedMusicHeader, TheRealFortySecondsOpenInAFewMegabytes) {
+  // 200,000 frames of 1,152 samples claim 87 minutes: 880 MB as 16-bit stereo.
+  const opened o = open_patched_music(200000, file);
   ASSERT_TRUE(o.reported) << "the child ended without a word";
   EXPECT_GT(o.handle, 0) << o.trace;
   EXPECT_EQ(o.boxes, 0);
   EXPECT_NEAR(o.seconds, 40.0, 0.5);
-  EXPECT_EQ(o.trace, "sound \"" + file.string() + "\" opened");
+  EXPECT_EQ(o.trace, "sound \"" + file + "\" opened");
 }
 
-TEST(DamagedMusicHeader, AClaimPastTwoHoursIsAFailedSoundWithNoBox) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the address sanitizer needs far more address space than the limit here";
-#endif
+TEST_F(DamagedMusicHeader, AClaimPastTwoHoursIsAFailedSoundWithNoBox) {
   // 300,000 frames: 2 hours 11 minutes.
-  const fs::path file = patched_music(300000);
-  const opened o = open_with_room(file, 24u << 20);
-  fs::remove(file);
+  const opened o = open_patched_music(300000, file);
   ASSERT_TRUE(o.reported) << "the child ended without a word";
   EXPECT_EQ(o.handle, 0);
   EXPECT_EQ(o.boxes, 0);
-  EXPECT_EQ(o.trace, "sound \"" + file.string() + "\" failed");
+  EXPECT_EQ(o.trace, "sound \"" + file + "\" failed");
 }
 
 }  // namespace
