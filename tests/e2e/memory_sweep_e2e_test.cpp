@@ -33,12 +33,13 @@ limited_run run_limited(int kb) {
 
 bool starts_with(const std::string& text, const std::string& head) { return text.rfind(head, 0) == 0; }
 
-// The dynamic loader could not map or set up the libraries: its own message, status 127.
+// The dynamic loader could not map or set up the libraries, or glibc its own start: their
+// message, status 127.
 bool loader_failed(const limited_run& r) {
   const std::string first = r.err.substr(0, r.err.find('\n'));
   return r.result.exited && r.result.status == 127 && r.result.lines.empty() &&
          (first.find(": error while loading shared libraries: ") != std::string::npos || first == "out of memory" ||
-          starts_with(first, "cannot allocate TLS data structures"));
+          starts_with(first, "cannot allocate TLS data structures") || starts_with(first, "Fatal glibc error: "));
 }
 
 // What the harness itself may end with: its frames, the critical error 7 (its report, or the
