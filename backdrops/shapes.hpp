@@ -6,6 +6,8 @@
 
 #include "runtime.hpp"
 
+constexpr colour32 opaque_black = 0xFF000000u;
+
 // The disc of radius |r| around the pixel (cx, cy), on the current destination.
 void fill_circle(const std::int32_t& cx, const std::int32_t& cy, const std::int32_t& r,
                  const colour32& colour);

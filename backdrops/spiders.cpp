@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr colour32 opaque_black = 0xFF000000u;
 // Written out so that pi times it is pi / 12 in double precision.
 constexpr double one_twelfth = 0.08333333333333333;
 
@@ -38,23 +37,23 @@ void spawn_spider(const std::int16_t& i) {
   const float r = num_rnd();
   switch (side) {
     case 0:  // top
-      s.x = 60.0f + 840.0f * r;
+      s.x = 60.0f + (screen_width - 120) * r;
       s.y = 0;
       if (s.dy < 0) s.dy = -s.dy;
       break;
     case 1:  // bottom
-      s.x = 60.0f + 840.0f * r;
-      s.y = 480;
+      s.x = 60.0f + (screen_width - 120) * r;
+      s.y = screen_height;
       if (s.dy > 0) s.dy = -s.dy;
       break;
     case 2:  // left
       s.x = 0;
-      s.y = 60.0f + 360.0f * r;
+      s.y = 60.0f + (screen_height - 120) * r;
       if (s.dx < 0) s.dx = -s.dx;
       break;
     default:  // right
-      s.x = 960;
-      s.y = 60.0f + 360.0f * r;
+      s.x = screen_width;
+      s.y = 60.0f + (screen_height - 120) * r;
       if (s.dx > 0) s.dx = -s.dx;
       break;
   }

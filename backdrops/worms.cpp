@@ -8,12 +8,11 @@
 
 namespace {
 
-constexpr colour32 opaque_black = 0xFF000000u;
 constexpr float glow_radius = 6.0f;
 constexpr std::int32_t hole_radius = 6;
 constexpr std::int32_t outline_radius = 8;
 
-bool escape_held() { return key_is_down(27) != 0; }
+bool escape_held() { return key_is_down(key_escape) != 0; }
 
 // A slot with a zero coordinate has never been filled.
 bool slot_in_use(const float& i, const float& j) {
@@ -166,7 +165,7 @@ void spawn_worm(const float& i) {
 void update_worms(std::int16_t& need_init) {
   image_set_source(0);
   if (need_init != 0) {
-    for (float i = 1; i <= 25.0f; i = i + 1.0f) {
+    for (float i = 1; i <= max_worms; i = i + 1.0f) {
       spawn_worm(i);
       for (float j = 1; j <= 20.0f; j = j + 1.0f) {
         worm_trail_x(i, j) = 0;
@@ -175,7 +174,7 @@ void update_worms(std::int16_t& need_init) {
     }
     need_init = 0;
   }
-  for (float i = 1; i <= 25.0f; i = i + 1.0f) {
+  for (float i = 1; i <= max_worms; i = i + 1.0f) {
     critter& w = worms(i);
     image_set_dest(canvas_image);
     fill_circle(to_i32(w.x), to_i32(w.y), hole_radius, opaque_black);

@@ -50,7 +50,7 @@ std::string read_choice(const float& row, const float& col, const std::string& c
   const auto kept_col = static_cast<std::int16_t>(text_cursor_col());
 
   // The one place where the game looks at Escape.
-  if (key_is_down(27) != 0) {
+  if (key_is_down(key_escape) != 0) {
     close_program_flag = 1;
     prog_end_thread();
   }

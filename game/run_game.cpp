@@ -1,8 +1,5 @@
 // The game's main body: start-up, then puzzle after puzzle without end.
-#include <optional>
-
 #include "game.hpp"
-#include "platform.hpp"
 
 std::string upper_case(const std::string& text) {
   std::string out = text;
@@ -38,7 +35,7 @@ void start_up() {
   num_setup_thread();
   set_start_values();
   win_set_title("Halloween Grimwatch: Murkletterix Puzzle");
-  screen_set(image_new(960, 480, 32));
+  screen_set(image_new(screen_width, screen_height, 32));
   num_randomize(timer_seconds());
   win_fullscreen();
   block_colour_white = image_rgb32(255, 255, 255);

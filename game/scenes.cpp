@@ -31,11 +31,11 @@ void scene_frame() {
 
 void setup_scene_0() {
   if (canvas_image != 0) image_free(canvas_image);
-  canvas_image = image_new(960, 480, 32);
-  worms.make(1, 25);
-  set_play_area(0, 0, 960, 480);
+  canvas_image = image_new(screen_width, screen_height, 32);
+  worms.make(1, max_worms);
+  set_play_area(0, 0, screen_width, screen_height);
   worms_need_init = -1;
-  spiders.make(1, 5);
+  spiders.make(1, max_spiders);
   spider_count = 0;
   frame_count = 0;
   sound_loop(music_sound);
@@ -56,7 +56,7 @@ void frame_scene_0() {
 }
 
 void add_spider() {
-  if (frame_count % 300 == 299 && spider_count < 5) {
+  if (frame_count % 300 == 299 && spider_count < max_spiders) {
     spider_count = wrap_i16(spider_count + 1);
     spawn_spider(spider_count);
   }
@@ -72,7 +72,8 @@ void crawl_spiders() {
     draw_spider(to_i16(s.x), to_i16(s.y), s.size, heading, s.colour);
     s.x = s.x + s.dx;
     s.y = s.y + s.dy;
-    if (s.x < -100.0f || s.x > 1060.0f || s.y < -100.0f || s.y > 580.0f) spawn_spider(loop_index);
+    if (s.x < -100.0f || s.x > screen_width + 100.0f || s.y < -100.0f || s.y > screen_height + 100.0f)
+      spawn_spider(loop_index);
   }
 }
 
@@ -80,7 +81,7 @@ void crawl_spiders() {
 
 void setup_scene_1() {
   if (overlay_image != 0) image_free(overlay_image);
-  overlay_image = image_new(1200, 700, 32);
+  overlay_image = image_new(overlay_width, overlay_height, 32);
   sound_set_volume(bats_sound, 0.0f);
   sound_loop(bats_sound);  // silent until bats appear
   last_bat = -1;
@@ -94,7 +95,7 @@ void raise_bats_volume() {
 // The random value is drawn in every frame, also once 10,000 bats fly.
 void add_bat() {
   const float r = num_rnd();
-  if (r < 0.25f && last_bat + 1 < 10000) {
+  if (r < 0.25f && last_bat + 1 < max_bats) {
     last_bat = last_bat + 1;
     spawn_bat(last_bat);
     raise_bats_volume();
@@ -103,7 +104,7 @@ void add_bat() {
 
 void frame_scene_1() {
   image_set_dest(overlay_image);
-  image_line(0, 0, 1200, 700, line_kind_fill, image_rgb32(0, 0, 128));
+  image_line(0, 0, overlay_width, overlay_height, line_kind_fill, image_rgb32(0, 0, 128));
   // The volume reached by the end of the previous frame.
   sound_set_volume(bats_sound, bats_volume);
   image_put_image(house_picture);
@@ -122,7 +123,7 @@ void frame_scene_1() {
 
 void setup_scene_2() {
   if (overlay_image != 0) image_free(overlay_image);
-  overlay_image = image_new(1200, 700, 32);
+  overlay_image = image_new(overlay_width, overlay_height, 32);
   pumpkin_x = 600;
   pumpkin_y = 340;
   pumpkin_size = 480;

@@ -243,7 +243,8 @@ extern std::atomic<std::int32_t> close_program_flag;
 // The next key: empty when none, one byte for a typed character, or a zero byte and the
 // scan code for an extended key.
 std::string key_inkey();
-std::int32_t key_is_down(std::int32_t code);  // 27: -1 while Escape is held, else 0
+constexpr std::int32_t key_escape = 27;       // Escape's code, typed or held
+std::int32_t key_is_down(std::int32_t code);  // key_escape: -1 while Escape is held, else 0
 
 // ---------------------------------------------------------------- time
 double timer_seconds();                          // seconds since midnight

@@ -3,13 +3,14 @@
 
 #include "pumpkin.hpp"
 #include "runtime.hpp"
+#include "shared.hpp"
 
 namespace {
 
 void bm_draw_pumpkin(benchmark::State& state) {
   static const image_handle overlay = [] {
-    screen_set(image_new(960, 480, 32));
-    return image_new(1200, 700, 32);
+    screen_set(image_new(screen_width, screen_height, 32));
+    return image_new(overlay_width, overlay_height, 32);
   }();
   num_randomize(1);
   image_set_dest(overlay);

@@ -6,13 +6,14 @@
 
 #include "runtime.hpp"
 #include "shapes.hpp"
+#include "shared.hpp"
 
 namespace {
 
 void make_screen() {
   static bool made = false;
   if (made) return;
-  screen_set(image_new(960, 480, 32));
+  screen_set(image_new(screen_width, screen_height, 32));
   made = true;
 }
 

@@ -4,12 +4,13 @@
 #include <cstdint>
 
 #include "runtime.hpp"
+#include "shared.hpp"
 #include "spiders.hpp"
 
 namespace {
 
 void bm_draw_spider(benchmark::State& state) {
-  static const image_handle screen = image_new(960, 480, 32);
+  static const image_handle screen = image_new(screen_width, screen_height, 32);
   screen_set(screen);
   image_set_dest(0);
   const std::int16_t x = 480, y = 240;

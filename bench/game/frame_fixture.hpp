@@ -23,7 +23,7 @@ inline void set_up_game(std::int16_t scene) {
   static bool started = false;
   if (!started) {
     set_start_values();
-    screen_set(image_new(960, 480, 32));
+    screen_set(image_new(screen_width, screen_height, 32));
     num_randomize(1);
     block_colour_white = image_rgb32(255, 255, 255);
     block_colour_yellow = image_rgb32(255, 255, 0);

@@ -9,7 +9,7 @@
 namespace {
 
 bool all_trails_full() {
-  for (float i = 1; i <= 25.0f; i = i + 1.0f)
+  for (float i = 1; i <= max_worms; i = i + 1.0f)
     if (worm_trail_x(i, worms(i).size) == 0.0f) return false;
   return true;
 }
@@ -17,7 +17,7 @@ bool all_trails_full() {
 // A fresh scene 0 run on until both hold; frame 1,499 brings the fifth spider.
 void set_up_busy_scene_0() {
   frame_bench::set_up_game(0);
-  for (int frame = 0; frame < 20000 && !(all_trails_full() && spider_count == 5); ++frame) {
+  for (int frame = 0; frame < 20000 && !(all_trails_full() && spider_count == max_spiders); ++frame) {
     scene_frame();
     key_step();
   }
@@ -32,7 +32,7 @@ void bm_update_worms(benchmark::State& state) {
   show_help(1.0f);
   image_put_image(canvas_image, 0);
   draw_board(0.0f);
-  const std::vector<colour32> before(image_pixels(0), image_pixels(0) + 960 * 480);
+  const std::vector<colour32> before(image_pixels(0), image_pixels(0) + screen_width * screen_height);
   for (auto _ : state) {
     update_worms(worms_need_init);
     benchmark::ClobberMemory();

@@ -50,6 +50,6 @@ void bm_frame_scene_1_bats(benchmark::State& state) {
   const auto last = static_cast<float>(count - 1);
   frame_bench::time_whole_frames(state, [&] { last_bat = last; });
 }
-BENCHMARK(bm_frame_scene_1_bats)->Arg(0)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(bm_frame_scene_1_bats)->Arg(0)->Arg(1000)->Arg(max_bats)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,14 +1,13 @@
 // Runtime errors: the report box, its answer and the trace line; the end for lack of memory.
 #include <sys/mman.h>
-#include <unistd.h>
 
-#include <array>
 #include <initializer_list>
 #include <string_view>
 #include <cstdlib>
 #include <new>
 #include <string>
 
+#include "host.hpp"
 #include "internal.hpp"
 #include "platform.hpp"
 
@@ -16,10 +15,8 @@ namespace rt {
 
 const std::string& program_file_name() {
   static const std::string name = [] {
-    std::array<char, 4096> buf{};
-    ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size() - 1);
-    if (n <= 0) return std::string("program");
-    std::string path(buf.data(), static_cast<std::size_t>(n));
+    std::string path = executable_path();
+    if (path.empty()) return std::string("program");
     std::size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
   }();

@@ -1,4 +1,13 @@
 // Images: the handle registry, colours, blending and every drawing operation.
+//
+// Sections, in order:
+//   storage     the image slots, the screen and the current destination and source
+//   blending    one straight-alpha pixel over another
+//   pixel work  rectangles, lines and stretched copies on one image; the handle check
+//   colours     making and taking apart 32-bit colours
+//   registry    making, freeing, choosing and loading images
+//   screen      which image is the screen, its presentation and its live copy
+//   drawing     copies, points, lines, the images' colours and alpha, mapped triangles
 #include <stb_image.h>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -16,6 +25,7 @@
 #include "internal.hpp"
 #include "platform.hpp"
 
+// ---------------------------------------------------------------- storage
 namespace rt {
 namespace {
 
@@ -60,6 +70,7 @@ image* find_image(image_handle handle) { return handle == 0 ? screen : slot_imag
 image* dest_image() { return find_image(dest_handle); }
 image* source_image() { return find_image(source_handle); }
 
+// ---------------------------------------------------------------- blending
 // Source-over of straight (not premultiplied) colours, in integers, every division rounded
 // to nearest:
 //   out_alpha = sa + da * (255 - sa) / 255
@@ -85,6 +96,7 @@ colour32 blend_pixel(colour32 src, colour32 dst) {
   return (out_a << 24) | mix(16) | mix(8) | mix(0);
 }
 
+// ---------------------------------------------------------------- pixel work
 namespace {
 
 void fill_rect(image* d, long long x0, long long y0, long long x1, long long y1, colour32 c) {

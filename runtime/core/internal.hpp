@@ -8,6 +8,8 @@
 
 #include "runtime.hpp"
 
+struct platform_backend;
+
 namespace rt {
 
 struct image {
@@ -50,5 +52,8 @@ int open_regular_file(const std::string& path);
 // The error report with a line known only as a number (the division trap has none).
 [[noreturn]] void raise_critical_line(int number, unsigned line);
 const std::string& program_file_name();
+
+// The backend of whatever runs with none installed; see quiet_backend.cpp.
+platform_backend& quiet_backend();
 
 }  // namespace rt

@@ -5,6 +5,7 @@
 
 #include "internal.hpp"
 #include "platform.hpp"
+#include "splitmix64.hpp"
 
 long long round_half_even_ll(long double v, src_loc loc) {
   // Below 2^62, adding and taking away 1.5 * 2^63 rounds to a whole number in the current
@@ -26,21 +27,13 @@ long long round_half_even_ll(long double v, src_loc loc) {
 
 namespace {
 
-// splitmix64: small, fast, and every seed gives a well-mixed sequence.
 std::uint64_t rnd_state = 0x2545F4914F6CDD1DULL;
-
-std::uint64_t next_u64() {
-  std::uint64_t z = (rnd_state += 0x9E3779B97F4A7C15ULL);
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-  return z ^ (z >> 31);
-}
 
 }  // namespace
 
 float num_rnd() {
   // The top 24 bits: k / 2^24 is exact in a float.
-  auto k = static_cast<std::uint32_t>(next_u64() >> 40);
+  auto k = static_cast<std::uint32_t>(splitmix64(rnd_state) >> 40);
   return static_cast<float>(k) * (1.0f / 16777216.0f);
 }
 
@@ -50,7 +43,7 @@ void num_randomize(double seed) {
   std::uint64_t bits = 0;
   std::memcpy(&bits, &used, sizeof bits);
   rnd_state = bits ^ 0x6A09E667F3BCC909ULL;
-  next_u64();
+  splitmix64(rnd_state);
 }
 
 double num_pi() { return 3.14159265358979323846; }

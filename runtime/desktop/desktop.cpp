@@ -15,7 +15,6 @@
 #include <csignal>
 #include <cstdarg>
 #include <cstdio>
-#include <ctime>
 #include <deque>
 #include <exception>
 #include <filesystem>
@@ -28,8 +27,10 @@
 #include <vector>
 
 #include "desktop.hpp"
+#include "host.hpp"
 #include "platform.hpp"
 #include "runtime.hpp"
+#include "scan_codes.hpp"
 #include "window_x11.hpp"
 #include "x_watch.hpp"
 
@@ -49,33 +50,31 @@ bool gl_only = false;
   std::_Exit(status);
 }
 
-std::string extended(int scan_code) { return std::string(1, '\0') + static_cast<char>(scan_code); }
-
 // PC scan codes of the keys that freeglut reports as special.
-int scan_code(int glut_key) {
+int scan_code_of(int glut_key) {
   switch (glut_key) {
-    case GLUT_KEY_F1: return 59;
-    case GLUT_KEY_F2: return 60;
-    case GLUT_KEY_F3: return 61;
-    case GLUT_KEY_F4: return 62;
-    case GLUT_KEY_F5: return 63;
-    case GLUT_KEY_F6: return 64;
-    case GLUT_KEY_F7: return 65;
-    case GLUT_KEY_F8: return 66;
-    case GLUT_KEY_F9: return 67;
-    case GLUT_KEY_F10: return 68;
-    case GLUT_KEY_F11: return 133;
-    case GLUT_KEY_F12: return 134;
-    case GLUT_KEY_UP: return 72;
-    case GLUT_KEY_DOWN: return 80;
-    case GLUT_KEY_LEFT: return 75;
-    case GLUT_KEY_RIGHT: return 77;
-    case GLUT_KEY_HOME: return 71;
-    case GLUT_KEY_END: return 79;
-    case GLUT_KEY_PAGE_UP: return 73;
-    case GLUT_KEY_PAGE_DOWN: return 81;
-    case GLUT_KEY_INSERT: return 82;
-    case GLUT_KEY_DELETE: return 83;
+    case GLUT_KEY_F1: return scan_code::f1;
+    case GLUT_KEY_F2: return scan_code::f2;
+    case GLUT_KEY_F3: return scan_code::f3;
+    case GLUT_KEY_F4: return scan_code::f4;
+    case GLUT_KEY_F5: return scan_code::f5;
+    case GLUT_KEY_F6: return scan_code::f6;
+    case GLUT_KEY_F7: return scan_code::f7;
+    case GLUT_KEY_F8: return scan_code::f8;
+    case GLUT_KEY_F9: return scan_code::f9;
+    case GLUT_KEY_F10: return scan_code::f10;
+    case GLUT_KEY_F11: return scan_code::f11;
+    case GLUT_KEY_F12: return scan_code::f12;
+    case GLUT_KEY_UP: return scan_code::up;
+    case GLUT_KEY_DOWN: return scan_code::down;
+    case GLUT_KEY_LEFT: return scan_code::left;
+    case GLUT_KEY_RIGHT: return scan_code::right;
+    case GLUT_KEY_HOME: return scan_code::home;
+    case GLUT_KEY_END: return scan_code::end;
+    case GLUT_KEY_PAGE_UP: return scan_code::page_up;
+    case GLUT_KEY_PAGE_DOWN: return scan_code::page_down;
+    case GLUT_KEY_INSERT: return scan_code::insert;
+    case GLUT_KEY_DELETE: return scan_code::del;
     default: return 0;  // modifiers and the like give no key
   }
 }
@@ -113,47 +112,10 @@ class desktop_backend final : public platform_backend {
     wake_window();
   }
 
-  double clock_seconds() override {
-    auto now = std::chrono::system_clock::now();
-    std::time_t t = std::chrono::system_clock::to_time_t(now);
-    std::tm local{};
-    localtime_r(&t, &local);
-    auto micros =
-        std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count() % 1000000;
-    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec +
-           static_cast<double>(micros) / 1e6;
-  }
-
-  // Slot k of a run at n a second ends k / n seconds after the run's start, so the pace does
-  // not drift; a program that falls more than a slot behind starts a new run instead of
-  // bursting to catch up.
-  void limit_rate(std::int32_t per_second) override {
-    if (per_second <= 0) return;
-    auto now = steady::now();
-    if (per_second != rate_ || slot_ == 0) {
-      rate_ = per_second;
-      run_start_ = now;
-      slot_ = 1;
-      return;
-    }
-    auto deadline = run_start_ + std::chrono::nanoseconds(slot_ * 1'000'000'000LL / rate_);
-    ++slot_;
-    if (now >= deadline) {
-      if (now - deadline > std::chrono::nanoseconds(1'000'000'000LL / rate_)) {
-        run_start_ = now;
-        slot_ = 1;
-      }
-      return;
-    }
-    constexpr auto spin = std::chrono::microseconds(400);
-    if (deadline - now > spin) std::this_thread::sleep_until(deadline - spin);
-    while (steady::now() < deadline) std::this_thread::yield();
-  }
-
+  double clock_seconds() override { return wall_clock_seconds(); }
+  void limit_rate(std::int32_t per_second) override { pace_.wait(per_second); }
   // A close during the wait ends the whole process from the window thread.
-  void delay_seconds(double seconds) override {
-    if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-  }
+  void delay_seconds(double seconds) override { sleep_seconds(seconds); }
 
   bool key_pop(std::string& key) override {
     std::lock_guard lock(mutex_);
@@ -315,12 +277,12 @@ class desktop_backend final : public platform_backend {
 
   void key_typed(unsigned char c) {
     held_[c] = true;
-    push_key(c == 127 ? extended(83) : std::string(1, static_cast<char>(c)));
+    push_key(c == 127 ? extended_key(scan_code::del) : std::string(1, static_cast<char>(c)));
   }
   void key_released(unsigned char c) { held_[c] = false; }
   void special_typed(int key) {
     if (key == GLUT_KEY_F4 && (glutGetModifiers() & GLUT_ACTIVE_ALT)) quit(0);
-    if (int code = scan_code(key)) push_key(extended(code));
+    if (int code = scan_code_of(key)) push_key(extended_key(code));
   }
 
  private:
@@ -445,9 +407,7 @@ class desktop_backend final : public platform_backend {
   std::thread::id window_thread_{};
 
   // Program thread only.
-  std::int32_t rate_ = 0;
-  long long slot_ = 0;
-  steady::time_point run_start_{};
+  frame_pace pace_;
 };
 
 desktop_backend* backend = nullptr;
@@ -478,9 +438,9 @@ void on_x_gone() { window_lost("the X server refused it"); }
 void on_interrupt(int) { std::_Exit(0); }
 
 void change_to_executable_folder() {
+  std::string self = executable_path();
   std::error_code ec;
-  auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec) std::filesystem::current_path(self.parent_path(), ec);
+  if (!self.empty()) std::filesystem::current_path(std::filesystem::path(self).parent_path(), ec);
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ void probe() {
     screen_display();
     fill(0xFFFF0000u);  // drawn but never presented: the window must not show it
     echo_keys();
-    bool down = key_is_down(27) != 0;
+    bool down = key_is_down(key_escape) != 0;
     if (down != escape) {
       std::printf(down ? "escape down\n" : "escape up\n");
       std::fflush(stdout);

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "headless.hpp"
+#include "host.hpp"
 #include "runtime.hpp"
 
 #define STB_IMAGE_WRITE_STATIC
@@ -111,7 +112,7 @@ class headless_backend final : public platform_backend {
     keys_.pop_front();
     return true;
   }
-  bool key_held(std::int32_t code) override { return code == 27 && escape_held_; }
+  bool key_held(std::int32_t code) override { return code == key_escape && escape_held_; }
 
   bool error_box(const std::string&, const std::string&, bool) override { return opts_.answer_yes; }
   double seed_for(double) override { return opts_.seed; }
@@ -256,13 +257,7 @@ int harness_entry(int argc, char** argv, void (*program)()) {
   std::error_code ec;
   // Snapshots go where --out named from the folder we were started in.
   opts.out = std::filesystem::absolute(opts.out, ec).string();
-  if (opts.assets.empty()) {
-    std::array<char, 4096> self{};
-    ssize_t n = readlink("/proc/self/exe", self.data(), self.size() - 1);
-    if (n > 0) opts.assets = std::filesystem::path(std::string(self.data(), static_cast<std::size_t>(n)))
-                                 .parent_path()
-                                 .string();
-  }
+  if (opts.assets.empty()) opts.assets = std::filesystem::path(executable_path()).parent_path().string();
   if (!opts.assets.empty() && chdir(opts.assets.c_str()) != 0) {
     std::fprintf(stderr, "grimwatch-headless: cannot use \"%s\" as the assets folder\n%s",
                  opts.assets.c_str(), usage().c_str());

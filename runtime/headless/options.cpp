@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "headless.hpp"
+#include "scan_codes.hpp"
 
 namespace headless {
 
@@ -59,16 +60,15 @@ int hex_digit(char c) {
   return -1;
 }
 
-std::string extended(int scan_code) { return std::string(1, '\0') + static_cast<char>(scan_code); }
-
 bool named_key(const std::string& name, std::string& key) {
+  using namespace scan_code;
   static const std::map<std::string, int> codes = {
-      {"up", 72},   {"down", 80}, {"left", 75}, {"right", 77}, {"f1", 59},   {"f2", 60},
-      {"f3", 61},   {"f4", 62},   {"f5", 63},   {"f6", 64},    {"f7", 65},   {"f8", 66},
-      {"f9", 67},   {"f10", 68},  {"f11", 133}, {"f12", 134}};
+      {"up", up},   {"down", down}, {"left", left}, {"right", right}, {"f1", f1},   {"f2", f2},
+      {"f3", f3},   {"f4", f4},     {"f5", f5},     {"f6", f6},       {"f7", f7},   {"f8", f8},
+      {"f9", f9},   {"f10", f10},   {"f11", f11},   {"f12", f12}};
   auto it = codes.find(name);
   if (it == codes.end()) return false;
-  key = extended(it->second);
+  key = extended_key(it->second);
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "runtime.hpp"
+#include "shared.hpp"
 
 namespace {
 
@@ -43,8 +44,8 @@ class Pictures : public ::testing::TestWithParam<picture_case> {};
 TEST_P(Pictures, DecodeToTheFullSizeWithDarkAndBrightParts) {
   picture p = load_picture(GetParam().name);
   ASSERT_FALSE(p.rgb.empty()) << stbi_failure_reason();
-  EXPECT_EQ(p.w, 960);  // the screen's size: the stretch is one to one
-  EXPECT_EQ(p.h, 480);
+  EXPECT_EQ(p.w, screen_width);  // the screen's size: the stretch is one to one
+  EXPECT_EQ(p.h, screen_height);
   std::size_t dark = 0, bright = 0;
   for (std::size_t i = 0; i < p.pixels(); ++i) {
     dark += p.luma(i) < 40.0;

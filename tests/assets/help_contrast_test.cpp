@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int screen_w = 960, screen_h = 480, cell_w = 8, cell_h = 16;
+constexpr int cell_w = 8, cell_h = 16;
 constexpr int first_help_row = 4, last_help_row = 14;
 
 // Relative luminance as the web's accessibility guidelines define it.
@@ -50,25 +50,25 @@ struct readability {
 // The picture's pixels as the scene leaves them on the screen, then the help text of the
 // scenes over pictures printed on a clear image, so its glyph pixels stand alone.
 readability measure(const std::string& file) {
-  image_handle screen = image_new(screen_w, screen_h, 32);
+  image_handle screen = image_new(screen_width, screen_height, 32);
   screen_set(screen);
   image_handle picture = image_load(std::string(GRIMWATCH_BIN_DIR) + "/" + file);
   EXPECT_LT(picture, -1) << file;
   image_put_image(picture);
-  std::vector<colour32> backdrop(image_pixels(0), image_pixels(0) + screen_w * screen_h);
-  image_handle letters = image_new(screen_w, screen_h, 32);
+  std::vector<colour32> backdrop(image_pixels(0), image_pixels(0) + screen_width * screen_height);
+  image_handle letters = image_new(screen_width, screen_height, 32);
   screen_set(letters);
   show_help(0.0f);
   const colour32* glyphs = image_pixels(0);
 
   readability r;
   for (int row = first_help_row; row <= last_help_row; ++row)
-    for (int col = 0; col < screen_w / cell_w; ++col) {
+    for (int col = 0; col < screen_width / cell_w; ++col) {
       colour32 ink = 0;
       std::vector<double> around;
       for (int y = (row - 1) * cell_h; y < row * cell_h; ++y)
         for (int x = col * cell_w; x < (col + 1) * cell_w; ++x) {
-          std::size_t i = static_cast<std::size_t>(y * screen_w + x);
+          std::size_t i = static_cast<std::size_t>(y * screen_width + x);
           if (glyphs[i] != 0)
             ink = glyphs[i];
           else

@@ -15,6 +15,7 @@
 
 #include "critter_fixture.hpp"
 #include "runtime_fixture.hpp"
+#include "shared.hpp"
 
 namespace {
 
@@ -28,9 +29,9 @@ class bats_test : public runtime_fixture {
   image_handle overlay = 0;
 
   void SetUp() override {
-    new_screen(960, 480);
+    new_screen(screen_width, screen_height);
     reset_shared_variables();
-    overlay = image_new(1200, 700, 32);
+    overlay = image_new(overlay_width, overlay_height, 32);
     image_set_dest(overlay);
     fill_image(overlay, sky);
   }
@@ -62,7 +63,7 @@ class bats_test : public runtime_fixture {
 
   // Whether the overlay and the reference hold the same pixels; both are sky again after.
   bool same_then_clear(image_handle reference) {
-    static const std::vector<colour32> blank(1200 * 700, sky);
+    static const std::vector<colour32> blank(overlay_width * overlay_height, sky);
     const std::size_t bytes = blank.size() * sizeof(colour32);
     const bool same = std::memcmp(image_pixels(overlay), image_pixels(reference), bytes) == 0;
     std::memcpy(image_pixels(overlay), blank.data(), bytes);
@@ -334,7 +335,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Bats over the whole overlay and far past it, in every wing frame, on random bitmaps.
 TEST_F(bats_test, the_fast_drawing_gives_the_pixels_of_one_box_per_set_cell) {
-  const image_handle reference = image_new(1200, 700, 32);
+  const image_handle reference = image_new(overlay_width, overlay_height, 32);
   fill_image(reference, sky);
   std::mt19937 random(7);
   auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
@@ -384,11 +385,11 @@ TEST_F(bats_test, the_fast_drawing_gives_the_pixels_of_one_box_per_set_cell) {
       random_bitmap(bat_bitmap_a, k % 100 == 0 ? 0.3 : 0.7);
       random_bitmap(bat_bitmap_b, 0.2);
     }
-    critter& bat = bats(k % 10001);
+    critter& bat = bats(k % (max_bats + 1));
     bat = states[k];
     bat.frame = static_cast<std::int16_t>(k % 10);
     image_set_dest(overlay);
-    draw_bat(static_cast<float>(k % 10001));
+    draw_bat(static_cast<float>(k % (max_bats + 1)));
     image_set_dest(reference);
     draw_reference(bat);
     ASSERT_TRUE(same_then_clear(reference)) << "bat " << k << " at " << bat.x << ", " << bat.y << " frame " << bat.frame;
@@ -404,7 +405,7 @@ TEST_F(bats_test, update_bat_draws_what_one_box_per_set_cell_gives_over_a_whole_
   set_bitmap(bat_bitmap_a, {"", "", "", "", "", "", "", "", "0000000100000000", "0000011111100000",
                             "0000101110010000", "0001000000001000", "0010000000000100",
                             "0100000000000010", "0100000000000010"});
-  const image_handle reference = image_new(1200, 700, 32);
+  const image_handle reference = image_new(overlay_width, overlay_height, 32);
   fill_image(reference, sky);
   num_randomize(3);
   for (int n = 0; n < 3; ++n) spawn_bat(static_cast<float>(n));

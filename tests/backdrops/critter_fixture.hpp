@@ -36,7 +36,7 @@ struct escape_backend final : test_backend {
   int looks = 0;
   int escape_from = 0;
   bool key_held(std::int32_t code) override {
-    if (code != 27) return test_backend::key_held(code);
+    if (code != key_escape) return test_backend::key_held(code);
     ++looks;
     return escape_from > 0 && looks >= escape_from;
   }
@@ -49,7 +49,7 @@ class critters : public ::testing::Test {
   void SetUp() override {
     platform_install(&backend);
     reset_shared_variables();
-    static const image_handle screen = image_new(960, 480, 32);
+    static const image_handle screen = image_new(screen_width, screen_height, 32);
     screen_set(screen);
     image_set_dest(0);
     image_set_source(0);
@@ -69,7 +69,7 @@ class critters : public ::testing::Test {
   static colour32 pixel(int x, int y, image_handle image = 0) {
     return image_pixels(image)[y * image_width(image) + x];
   }
-  static void set_pixel(int x, int y, colour32 c) { image_pixels(0)[y * 960 + x] = c; }
+  static void set_pixel(int x, int y, colour32 c) { image_pixels(0)[y * screen_width + x] = c; }
   static pixel_set pixels_of(colour32 c, image_handle image = 0) {
     pixel_set out;
     for (int y = 0; y < image_height(image); ++y)

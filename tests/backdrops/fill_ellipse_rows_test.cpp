@@ -8,6 +8,7 @@
 #include "runtime.hpp"
 #include "runtime_fixture.hpp"
 #include "shapes.hpp"
+#include "shared.hpp"
 
 namespace {
 
@@ -37,7 +38,7 @@ class fill_ellipse_rows : public runtime_fixture, public ::testing::WithParamInt
 
 TEST_P(fill_ellipse_rows, paints_what_the_columns_paint) {
   const ellipse_case& c = GetParam();
-  const int w = 1200, h = 700;
+  const int w = overlay_width, h = overlay_height;
   const colour32 under = 0xFF204060u;
   auto draw = [&](auto fill) {
     const image_handle image = image_new(w, h, 32);

@@ -17,12 +17,12 @@
 #include "runtime.hpp"
 #include "runtime_fixture.hpp"
 #include "shapes.hpp"
+#include "shared.hpp"
 
 namespace {
 
 using critter_test::ahead;
 
-constexpr int overlay_w = 1200, overlay_h = 700;
 constexpr colour32 red = 0xFFFF0000u, black = 0xFF000000u;
 constexpr float largest_rnd = 1.0f - 0x1p-24f;
 
@@ -46,7 +46,7 @@ class pumpkin : public runtime_fixture {
  protected:
   void SetUp() override { new_screen(16, 16); }
 
-  static image_handle new_overlay() { return image_new(overlay_w, overlay_h, 32); }
+  static image_handle new_overlay() { return image_new(overlay_width, overlay_height, 32); }
   static std::vector<colour32> pixels_of(image_handle image) {
     const colour32* p = image_pixels(image);
     return {p, p + image_width(image) * image_height(image)};

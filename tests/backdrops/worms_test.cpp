@@ -31,10 +31,10 @@ class worms_test : public critters {
  protected:
   void SetUp() override {
     critters::SetUp();
-    canvas_image = image_new(960, 480, 32);
-    set_play_area(0, 0, 960, 480);
+    canvas_image = image_new(screen_width, screen_height, 32);
+    set_play_area(0, 0, screen_width, screen_height);
     // The others wait in a corner the tests do not look at.
-    for (int i = 2; i <= 25; ++i) place(i, 850, 420, 0, 0);
+    for (int i = 2; i <= max_worms; ++i) place(i, 850, 420, 0, 0);
   }
 
   static critter& place(int i, float x, float y, float dx, float dy, float size = 10) {
@@ -132,7 +132,7 @@ TEST_F(worms_test, spawn_number_is_rounded_half_to_even_and_checked) {
   spawn_worm(1.5f);
   EXPECT_NE(worms(2).size, 0.0f);
   EXPECT_EQ(worms(1).size, 0.0f);
-  spawn_worm(26.0f);
+  spawn_worm(max_worms + 1.0f);
   EXPECT_EQ(backend.error_numbers(), std::vector<int>{9});
   EXPECT_NE(worms(1).size, 0.0f) << "the first worm stands in";
 }
@@ -142,12 +142,12 @@ TEST_F(worms_test, spawn_number_is_rounded_half_to_even_and_checked) {
 TEST_F(worms_test, first_call_spawns_worm_by_worm_clears_the_trails_and_the_flag) {
   num_randomize(77);
   std::vector<critter> spawned;
-  for (int i = 1; i <= 25; ++i) {
+  for (int i = 1; i <= max_worms; ++i) {
     spawn_worm(static_cast<float>(i));
     spawned.push_back(worms(i));
   }
-  for (int i = 1; i <= 25; ++i) trail(i, {{3, 4}, {5, 6}});
-  worm_trail_x(25, 20) = 9;
+  for (int i = 1; i <= max_worms; ++i) trail(i, {{3, 4}, {5, 6}});
+  worm_trail_x(max_worms, 20) = 9;
   num_randomize(77);
   image_set_dest(canvas_image);
   image_set_source(canvas_image);
@@ -155,7 +155,7 @@ TEST_F(worms_test, first_call_spawns_worm_by_worm_clears_the_trails_and_the_flag
   std::int16_t flag = -1;
   update_worms(flag);
   EXPECT_EQ(flag, 0);
-  for (int i = 1; i <= 25; ++i) {
+  for (int i = 1; i <= max_worms; ++i) {
     EXPECT_EQ(worms(i).x, spawned[static_cast<std::size_t>(i - 1)].x) << i;
     EXPECT_EQ(worms(i).colour, spawned[static_cast<std::size_t>(i - 1)].colour) << i;
     for (int j = 1; j <= 20; ++j) EXPECT_EQ(worm_trail_x(i, j) + worm_trail_y(i, j), 0.0f) << i << " " << j;
@@ -174,8 +174,8 @@ TEST_F(worms_test, first_call_goes_on_to_punch_every_worm_at_its_start) {
   std::int16_t flag = 1;
   update_worms(flag);
   num_randomize(78);
-  for (int i = 1; i <= 25; ++i) spawn_worm(static_cast<float>(i));
-  for (int i = 1; i <= 25; ++i)
+  for (int i = 1; i <= max_worms; ++i) spawn_worm(static_cast<float>(i));
+  for (int i = 1; i <= max_worms; ++i)
     EXPECT_EQ(pixel(to_i32(worms(i).x), to_i32(worms(i).y), canvas_image), black) << i;
   EXPECT_EQ(image_dest(), 0);
   EXPECT_EQ(image_source(), 0);
@@ -415,7 +415,7 @@ TEST_F(worms_test, a_boxed_in_worm_gives_up_after_the_bound_and_stays_drawn) {
 TEST_F(worms_test, a_worm_in_a_narrow_channel_finds_its_way) {
   fill(0, white);
   for (int y = 193; y <= 207; ++y)
-    for (int x = 0; x < 960; ++x) set_pixel(x, y, 0);
+    for (int x = 0; x < screen_width; ++x) set_pixel(x, y, 0);
   int seeds = 0;
   for (std::uint32_t seed = 1; seeds < 300; ++seed) {
     if (ahead(seed, 1)[0] >= 0.15f) continue;

@@ -61,7 +61,7 @@ struct scripted_backend final : platform_backend {
     keys.pop_front();
     return true;
   }
-  bool key_held(std::int32_t code) override { return code == 27 && escape_held; }
+  bool key_held(std::int32_t code) override { return code == key_escape && escape_held; }
   bool error_box(const std::string& title, const std::string& text, bool) override {
     error_texts.push_back(title + " | " + text);
     return true;
@@ -95,11 +95,11 @@ class main_body : public ::testing::Test {
   void SetUp() override {
     platform_install(&backend);
     set_start_values();
-    static image_handle screen = image_new(960, 480, 32);
+    static image_handle screen = image_new(screen_width, screen_height, 32);
     screen_set(screen);
     image_set_dest(0);
     image_set_source(0);
-    std::fill(image_pixels(0), image_pixels(0) + 960 * 480, colour32{0});
+    std::fill(image_pixels(0), image_pixels(0) + screen_width * screen_height, colour32{0});
     block_colour_white = image_rgb32(255, 255, 255);
     block_colour_yellow = image_rgb32(255, 255, 0);
     // As when both picture files are missing.
@@ -145,7 +145,7 @@ class main_body : public ::testing::Test {
     for (const auto& k : keys) backend.keys.push_back(k);
   }
 
-  static colour32 screen_pixel(int x, int y) { return image_pixels(0)[y * 960 + x]; }
+  static colour32 screen_pixel(int x, int y) { return image_pixels(0)[y * screen_width + x]; }
 
   // Whether any pixel of text cell (row, col) of the screen has the colour.
   static bool cell_has(int row, int col, colour32 colour) {

@@ -27,8 +27,8 @@ TEST_F(scene_0_test, set_up_makes_the_whole_screen_the_play_area) {
   set_up_puzzle(joke, 0);
   EXPECT_EQ(play_area.x, 0.0f);
   EXPECT_EQ(play_area.y, 0.0f);
-  EXPECT_EQ(play_area.w, 960.0f);
-  EXPECT_EQ(play_area.h, 480.0f);
+  EXPECT_EQ(play_area.w, static_cast<float>(screen_width));
+  EXPECT_EQ(play_area.h, static_cast<float>(screen_height));
 }
 
 TEST_F(scene_0_test, the_first_frame_spawns_the_worms_after_the_board_and_no_spider) {
@@ -36,14 +36,14 @@ TEST_F(scene_0_test, the_first_frame_spawns_the_worms_after_the_board_and_no_spi
   frame_scene_0();
   EXPECT_EQ(worms_need_init, 0);
   EXPECT_EQ(spider_count, 0);
-  for (int i = 1; i <= 25; ++i) {
+  for (int i = 1; i <= max_worms; ++i) {
     const critter& w = worms(i);
     EXPECT_GE(w.size, 10.0f) << i;
     EXPECT_LE(w.size, 20.0f) << i;
     // On a margin, or one step in from it.
     const float edge = std::min({w.x - 6.0f, 954.0f - w.x, w.y - 6.0f, 474.0f - w.y});
     EXPECT_LE(edge, 3.0f) << i;
-    EXPECT_EQ(image_pixels(canvas_image)[to_i32(w.y) * 960 + to_i32(w.x)], 0xFF000000u) << i;
+    EXPECT_EQ(image_pixels(canvas_image)[to_i32(w.y) * screen_width + to_i32(w.x)], 0xFF000000u) << i;
   }
   EXPECT_EQ(image_dest(), 0);
   EXPECT_EQ(image_source(), 0);
@@ -83,12 +83,12 @@ TEST_F(scene_0_test, no_spider_before_frame_299_and_the_first_is_drawn_as_it_arr
   ASSERT_EQ(spider_count, 1);
   const critter& s = spiders(1);
   const float x = s.x - s.dx, y = s.y - s.dy;  // where it arrived
-  EXPECT_TRUE(x == 0 || x == 960 || y == 0 || y == 480);
+  EXPECT_TRUE(x == 0 || x == screen_width || y == 0 || y == screen_height);
   const colour32 upper_leg = image_rgb32(image_red32(s.colour) + 20, image_green32(s.colour) + 10,
                                          image_blue32(s.colour) + 5);
   int near = 0;
-  for (int py = std::max(0, to_i32(y) - 40); py < std::min(480, to_i32(y) + 40); ++py)
-    for (int px = std::max(0, to_i32(x) - 40); px < std::min(960, to_i32(x) + 40); ++px)
+  for (int py = std::max(0, to_i32(y) - 40); py < std::min(screen_height, to_i32(y) + 40); ++py)
+    for (int px = std::max(0, to_i32(x) - 40); px < std::min(screen_width, to_i32(x) + 40); ++px)
       near += screen_pixel(px, py) == upper_leg ? 1 : 0;
   EXPECT_GT(near, 10);
 }
@@ -137,7 +137,7 @@ TEST_P(scene_0_spider_return, only_strictly_past_the_margins) {
   const critter& s = spiders(2);
   EXPECT_EQ(s.x == c.x + c.dx && s.y == c.y + c.dy, !c.placed_anew);
   if (c.placed_anew) {
-    EXPECT_TRUE(s.x == 0 || s.x == 960 || s.y == 0 || s.y == 480);
+    EXPECT_TRUE(s.x == 0 || s.x == screen_width || s.y == 0 || s.y == screen_height);
   }
   EXPECT_EQ(spiders(1).x, 481.0f) << "the other spider keeps its place";
   EXPECT_EQ(loop_index, 3);
@@ -157,7 +157,7 @@ TEST_F(scene_0_test, a_spider_far_off_the_16_bit_range_is_an_overflow_then_retur
   frame_scene_0();
   ASSERT_FALSE(backend.error_texts.empty());
   EXPECT_NE(backend.error_texts[0].find("#6"), std::string::npos) << backend.error_texts[0];
-  EXPECT_LE(spiders(1).x, 960.0f) << "placed anew";
+  EXPECT_LE(spiders(1).x, static_cast<float>(screen_width)) << "placed anew";
 }
 
 // Text printed over a worm leaves it hardly a free step; the frame still ends and is presented.

@@ -34,7 +34,7 @@ class scene_1_test : public main_body {
 
   static int overlay_bat_pixels() {
     const colour32* p = image_pixels(overlay_image);
-    return static_cast<int>(std::count(p, p + 1200 * 700, bat_colour));
+    return static_cast<int>(std::count(p, p + overlay_width * overlay_height, bat_colour));
   }
 };
 
@@ -82,7 +82,7 @@ class scene_1_cap : public scene_1_test, public ::testing::WithParamInterface<ca
 TEST_P(scene_1_cap, at_most_10000_bats_and_the_random_value_is_drawn_all_the_same) {
   const cap_case& c = GetParam();
   // Every bat in its spiral, which draws no random value.
-  for (int n = 0; n <= 10000; ++n) {
+  for (int n = 0; n <= max_bats; ++n) {
     bats(n).x = 600;
     bats(n).y = 300;
     bats(n).phase = 1;
@@ -94,7 +94,7 @@ TEST_P(scene_1_cap, at_most_10000_bats_and_the_random_value_is_drawn_all_the_sam
   // A new bat takes three values to be placed and two for its first drift step.
   const bool added = c.after != c.last_bat;
   EXPECT_EQ(num_rnd(), r[added ? 6 : 1]);
-  EXPECT_EQ(bats(10000).phase, 1.0f) << "record 10,000 is never used";
+  EXPECT_EQ(bats(max_bats).phase, 1.0f) << "record 10,000 is never used";
 }
 
 INSTANTIATE_TEST_SUITE_P(limits, scene_1_cap,

@@ -41,9 +41,9 @@ class scene_2_test : public main_body {
   // Screen rows that no text reaches: above the help text, between it and the board, below it.
   static std::vector<colour32> textless_rows() {
     std::vector<colour32> out;
-    for (int y = 0; y < 480; ++y)
+    for (int y = 0; y < screen_height; ++y)
       if (y < 3 * 16 || (y >= 14 * 16 && y < 16 * 16) || y >= 25 * 16)
-        for (int x = 0; x < 960; ++x) out.push_back(screen_pixel(x, y));
+        for (int x = 0; x < screen_width; ++x) out.push_back(screen_pixel(x, y));
     return out;
   }
   static std::size_t count_of(const std::vector<colour32>& px, bool (*is)(colour32)) {
@@ -60,7 +60,7 @@ TEST_F(scene_2_test, a_drawing_frame_puts_the_scene_s_jack_o_lantern_on_the_over
   frame_scene_2();
   EXPECT_EQ(image_dest(), 0);
 
-  const image_handle want = image_new(1200, 700, 32);
+  const image_handle want = image_new(overlay_width, overlay_height, 32);
   num_randomize(seed);
   num_rnd();
   image_set_dest(want);

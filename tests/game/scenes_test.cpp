@@ -13,8 +13,8 @@ TEST_F(scenes_test, scene_0_set_up_makes_a_clear_canvas_and_loops_the_music) {
   set_up_puzzle(joke, 0);
   const image_handle first = canvas_image;
   ASSERT_LT(first, 0);
-  EXPECT_EQ(image_width(first), 960);
-  EXPECT_EQ(image_height(first), 480);
+  EXPECT_EQ(image_width(first), screen_width);
+  EXPECT_EQ(image_height(first), screen_height);
   image_pixels(first)[0] = 0xFF000000;
   worms(3).x = 5;
   spiders(2).dx = 1;
@@ -37,9 +37,9 @@ TEST_F(scenes_test, scene_0_frame_shows_the_tracks_over_the_help_but_not_over_th
   set_up_puzzle(joke, 0);
   colour32* canvas = image_pixels(canvas_image);
   // An opaque black track across the title row and across the enciphered line.
-  for (int x = 0; x < 960; ++x) {
-    canvas[(3 * 16 + 8) * 960 + x] = 0xFF000000;
-    canvas[(16 * 16 + 8) * 960 + x] = 0xFF000000;
+  for (int x = 0; x < screen_width; ++x) {
+    canvas[(3 * 16 + 8) * screen_width + x] = 0xFF000000;
+    canvas[(16 * 16 + 8) * screen_width + x] = 0xFF000000;
   }
   frame_scene_0();
   EXPECT_EQ(screen_pixel(5, 3 * 16 + 8), 0xFF000000u) << "over the brown";
@@ -66,8 +66,8 @@ TEST_F(scenes_test, scene_1_set_up_loops_the_bat_sound_silent) {
   set_up_puzzle(joke, 1);
   EXPECT_EQ(last_bat, -1.0f);
   EXPECT_EQ(bats_volume, 0.0f);
-  EXPECT_EQ(image_width(overlay_image), 1200);
-  EXPECT_EQ(image_height(overlay_image), 700);
+  EXPECT_EQ(image_width(overlay_image), overlay_width);
+  EXPECT_EQ(image_height(overlay_image), overlay_height);
   const auto& t = backend.traces;
   const auto volume = std::find(t.begin(), t.end(), "sound \"" + file + "\" volume 0");
   const auto loop = std::find(t.begin(), t.end(), "sound \"" + file + "\" loop");
@@ -89,7 +89,7 @@ TEST_F(scenes_test, scene_1_frame_is_dark_blue_without_the_house_and_sets_the_vo
   num_randomize(seed);
   frame_scene_1();
   EXPECT_EQ(screen_pixel(2, 2), image_rgb32(0, 0, 128));
-  EXPECT_EQ(screen_pixel(959, 479), image_rgb32(0, 0, 128));
+  EXPECT_EQ(screen_pixel(screen_width - 1, screen_height - 1), image_rgb32(0, 0, 128));
   EXPECT_EQ(backend.count_trace("sound \"" + write_test_wav("bats.wav", 3.0) + "\" volume 0.5"), 1);
   EXPECT_EQ(image_dest(), 0);
   // Help text and prompt on transparent cells, the rest of the board on brown.
@@ -114,11 +114,11 @@ TEST_F(scenes_test, the_bat_volume_rises_by_a_thousandth_in_double_and_stops_jus
 TEST_F(scenes_test, scene_2_darkens_the_screen_with_the_fade_level) {
   set_up_puzzle(joke, 2);
   pumpkin_wait = 1e9f;
-  std::fill(image_pixels(0), image_pixels(0) + 960 * 480, 0xFFFFFFFFu);
+  std::fill(image_pixels(0), image_pixels(0) + screen_width * screen_height, 0xFFFFFFFFu);
   frame_scene_2();
   EXPECT_EQ(screen_pixel(2, 2), 0xFFFFFFFFu) << "level 0 leaves what was there";
   overlay_alpha = 300;
-  std::fill(image_pixels(0), image_pixels(0) + 960 * 480, 0xFFFFFFFFu);
+  std::fill(image_pixels(0), image_pixels(0) + screen_width * screen_height, 0xFFFFFFFFu);
   frame_scene_2();
   EXPECT_EQ(screen_pixel(2, 2) & 0x00FFFFFFu, 0u) << "opaque black from 255 on";
   EXPECT_EQ(image_dest(), 0);

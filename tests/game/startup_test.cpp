@@ -25,8 +25,8 @@ TEST_F(startup_test, seeds_from_the_clock_reads_the_data_and_opens_every_file_in
   EXPECT_EQ(joke_count, 72);
   EXPECT_EQ(block_colour_white, 0xFFFFFFFFu);
   EXPECT_EQ(block_colour_yellow, 0xFFFFFF00u);
-  EXPECT_EQ(image_width(0), 960);
-  EXPECT_EQ(image_height(0), 480);
+  EXPECT_EQ(image_width(0), screen_width);
+  EXPECT_EQ(image_height(0), screen_height);
 
   const std::vector<std::string> opened(backend.traces.begin(), backend.traces.begin() + 7);
   EXPECT_EQ(opened, (std::vector<std::string>{

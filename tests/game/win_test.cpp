@@ -37,7 +37,7 @@ class win_test : public main_body {
     bell_sound = sound_open(files[4]);
   }
   colour32 presented(int x, int y) const {
-    return backend.last_frame[static_cast<std::size_t>(y * 960 + x)];
+    return backend.last_frame[static_cast<std::size_t>(y * screen_width + x)];
   }
   bool presented_cell_has(int row, int col, colour32 colour) const {
     for (int y = (row - 1) * 16; y < row * 16; ++y)
@@ -101,7 +101,7 @@ TEST_P(win_sequence_test, stops_the_scene_sound_rings_and_shows_the_message_for_
 
   // Then the whole screen turns dark brown.
   const colour32* px = image_pixels(0);
-  EXPECT_TRUE(std::all_of(px, px + 960 * 480, [](colour32 p) { return p == brown_background; }));
+  EXPECT_TRUE(std::all_of(px, px + screen_width * screen_height, [](colour32 p) { return p == brown_background; }));
 }
 
 INSTANTIATE_TEST_SUITE_P(scenes, win_sequence_test,

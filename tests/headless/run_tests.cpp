@@ -88,7 +88,7 @@ TEST(HeadlessRun, EscapeIsHeldFromItsFrameOn) {
   run_traced(opts, [&] {
     make_screen();
     while (true) {
-      held.push_back(key_is_down(27));
+      held.push_back(key_is_down(key_escape));
       EXPECT_EQ(key_is_down(32), 0);
       screen_display();
     }

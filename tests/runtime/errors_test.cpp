@@ -127,11 +127,11 @@ TEST(division_trap, integer_division_by_zero_is_critical_error_11) {
 
 TEST_F(errors, keys_time_window_and_end_go_through_the_backend) {
   backend.keys = {"a", std::string("\0H", 2)};
-  backend.held = {27};
+  backend.held = {key_escape};
   EXPECT_EQ(key_inkey(), "a");
   EXPECT_EQ(key_inkey(), std::string("\0H", 2));
   EXPECT_EQ(key_inkey(), "");
-  EXPECT_EQ(key_is_down(27), -1);
+  EXPECT_EQ(key_is_down(key_escape), -1);
   EXPECT_EQ(key_is_down(32), 0);
   EXPECT_EQ(timer_seconds(), 43200.0);
   timer_delay_seconds(1.5);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "paint.hpp"
+#include "shared.hpp"
 #include "synth.hpp"
 
 int main(int argc, char** argv) {
@@ -21,18 +22,20 @@ int main(int argc, char** argv) {
   {
     canvas house(1200, 700);
     paint_haunted_house(house);
-    check(write_jpg(dir + "Haunted House.jpg", shrunk(house, 960, 480), 92), "Haunted House.jpg");
+    check(write_jpg(dir + "Haunted House.jpg", shrunk(house, screen_width, screen_height), 92),
+          "Haunted House.jpg");
   }
   {
     canvas heads(1200, 700);
     paint_haunted_heads(heads);
-    check(write_jpg(dir + "haunted heads.jpg", shrunk(heads, 960, 480), 92), "haunted heads.jpg");
+    check(write_jpg(dir + "haunted heads.jpg", shrunk(heads, screen_width, screen_height), 92),
+          "haunted heads.jpg");
   }
   check(write_mp3(dir + "happy-halloween-scary-creepy-music-1382.mp3", make_music()),
         "happy-halloween-scary-creepy-music-1382.mp3");
-  check(write_wav(dir + "Lotsofbats.wav", make_bats(), false), "Lotsofbats.wav");
-  check(write_wav(dir + "vralk.wav", make_sting(), false), "vralk.wav");
-  check(write_wav(dir + "Wolves Howling.wav", make_wolves(), false), "Wolves Howling.wav");
-  check(write_wav(dir + "Zen Bell.wav", make_bell(), false), "Zen Bell.wav");
+  check(write_wav(dir + "Lotsofbats.wav", make_bats()), "Lotsofbats.wav");
+  check(write_wav(dir + "vralk.wav", make_sting()), "vralk.wav");
+  check(write_wav(dir + "Wolves Howling.wav", make_wolves()), "Wolves Howling.wav");
+  check(write_wav(dir + "Zen Bell.wav", make_bell()), "Zen Bell.wav");
   return ok ? 0 : 1;
 }

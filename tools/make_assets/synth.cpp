@@ -125,10 +125,10 @@ void fade_out(stereo& s, double secs) {
   }
 }
 
-bool write_wav(const std::string& path, const stereo& s, bool mono) {
+bool write_wav(const std::string& path, const stereo& s) {
   SF_INFO info{};
   info.samplerate = sample_rate;
-  info.channels = mono ? 1 : 2;
+  info.channels = 2;
   info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
   SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
   if (!f) return false;
@@ -136,12 +136,8 @@ bool write_wav(const std::string& path, const stereo& s, bool mono) {
   pcm.reserve(s.size() * 2);
   auto to_pcm = [](double v) { return to_i16(std::clamp(v, -1.0, 1.0) * 32767.0); };
   for (std::size_t i = 0; i < s.size(); ++i) {
-    if (mono) {
-      pcm.push_back(to_pcm(0.5 * (s.l[i] + s.r[i])));
-    } else {
-      pcm.push_back(to_pcm(s.l[i]));
-      pcm.push_back(to_pcm(s.r[i]));
-    }
+    pcm.push_back(to_pcm(s.l[i]));
+    pcm.push_back(to_pcm(s.r[i]));
   }
   auto frames = static_cast<sf_count_t>(s.size());
   bool ok = sf_writef_short(f, pcm.data(), frames) == frames;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "runtime.hpp"
+#include "splitmix64.hpp"
 
 constexpr int sample_rate = 44100;
 constexpr double two_pi = 2.0 * std::numbers::pi;
@@ -46,12 +47,7 @@ struct stereo {
 struct rng {
   std::uint64_t state;
   explicit rng(std::uint64_t seed) : state(seed) {}
-  std::uint64_t next() {
-    std::uint64_t z = (state += 0x9e3779b97f4a7c15ULL);
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-    return z ^ (z >> 31);
-  }
+  std::uint64_t next() { return splitmix64(state); }
   double uniform() { return static_cast<double>(next() >> 11) * (1.0 / 9007199254740992.0); }
   double range(double lo, double hi) { return lo + (hi - lo) * uniform(); }
   double noise() { return uniform() * 2.0 - 1.0; }
@@ -133,7 +129,7 @@ void normalize(stereo& s, double peak);
 // Fades the last `secs` seconds to silence.
 void fade_out(stereo& s, double secs);
 
-bool write_wav(const std::string& path, const stereo& s, bool mono);
+bool write_wav(const std::string& path, const stereo& s);  // 16-bit stereo
 bool write_mp3(const std::string& path, const stereo& s);
 
 stereo make_music();

@@ -2,6 +2,10 @@
 // The runtime's pixel work never looks past it.
 #pragma once
 
+#ifndef GRIMWATCH_BACKEND_SIDE
+#error "the backend interface is for the runtime and its backends; game code includes runtime.hpp"
+#endif
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
