@@ -1,22 +1,24 @@
 // One key a frame, acted on by input mode, and the helps.
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "game.hpp"
 
 namespace {
 
-const std::string accepted_keys = "1234ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-const std::string menu_digits = "1234";
-const std::string key_row_all = " 1 2 3 4 A B C D E F G H I J K L M N O P Q R S T U V W X Y Z ";
-const std::string key_row_letters = " A B C D E F G H I J K L M N O P Q R S T U V W X Y Z ";
-const std::string blank_run(31, ' ');
+// Views, not strings: nothing of the game's is allocated before the program runs.
+constexpr std::string_view accepted_keys = "1234ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+constexpr std::string_view letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+constexpr std::string_view menu_digits = "1234";
+constexpr std::string_view key_row_all = " 1 2 3 4 A B C D E F G H I J K L M N O P Q R S T U V W X Y Z ";
+constexpr std::string_view key_row_letters = " A B C D E F G H I J K L M N O P Q R S T U V W X Y Z ";
+constexpr std::string_view blank_run = "                               ";  // 31 spaces
 
 // Position from 1 of a one-character key in text, 0 when absent.
-std::int16_t position_in(const std::string& text, const std::string& key) {
+std::int16_t position_in(std::string_view text, const std::string& key) {
   const std::size_t at = text.find(key);
-  return at == std::string::npos ? std::int16_t{0} : static_cast<std::int16_t>(at + 1);
+  return at == std::string_view::npos ? std::int16_t{0} : static_cast<std::int16_t>(at + 1);
 }
 
 // Every position whose code letter is `code` shows `shown` in the decoding line.
@@ -63,7 +65,7 @@ std::string read_choice(const float& row, const float& col, const std::string& c
 
   const std::string key = upper_case(key_inkey());
   std::string result;
-  if (key.size() == 1 && accepted_keys.find(key[0]) != std::string::npos) result = key;
+  if (key.size() == 1 && accepted_keys.find(key[0]) != std::string_view::npos) result = key;
 
   text_locate(kept_row, kept_col);
   return result;
@@ -71,9 +73,9 @@ std::string read_choice(const float& row, const float& col, const std::string& c
 
 void key_step() {
   if (input_mode == 3)
-    key_choice = read_choice(25.0f, 33.0f, key_row_letters);
+    key_choice = read_choice(25.0f, 33.0f, std::string(key_row_letters));
   else
-    key_choice = read_choice(25.0f, 29.0f, key_row_all);
+    key_choice = read_choice(25.0f, 29.0f, std::string(key_row_all));
   if (key_choice.empty()) return;
   trace_event("key " + key_choice);
 
@@ -99,7 +101,7 @@ void key_step() {
     // Only a letter leaves this mode; digits are ignored.
     if (is_letter) {
       text_locate(25, 44);
-      text_print(blank_run);
+      text_print(std::string(blank_run));
       work_letter = cipher_map(position_in(letters, key_choice));
       guess_map(position_in(letters, work_letter)) = key_choice;
       fill_code_letter(work_letter, key_choice);

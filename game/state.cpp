@@ -1,7 +1,9 @@
 // The game's program-wide variables, defined from their one list.
 #include "state.hpp"
 
-#define GAME_DEFINE_VARIABLE(type, name, ...) type name{__VA_ARGS__};
+// Defined empty, so that nothing is allocated before the program runs; their start values,
+// the arrays' room among them, come from the reset, where a lack of memory is reported.
+#define GAME_DEFINE_VARIABLE(type, name, ...) type name{};
 GAME_VARIABLES(GAME_DEFINE_VARIABLE)
 #undef GAME_DEFINE_VARIABLE
 

@@ -79,10 +79,12 @@ void num_setup_thread();
 
 // Arrays with declared bounds. An out-of-range subscript raises error 9 and the access
 // then uses the first element. Floating subscripts are rounded half to even.
+// Made without bounds, an array holds nothing and costs no allocation (so a program-wide one
+// can be defined before the program runs); it must be made before its first access.
 template <class T>
 class checked_array {
  public:
-  checked_array() : checked_array(0, 0) {}
+  checked_array() = default;
   checked_array(long lo, long hi) { make(lo, hi); }
   void make(long lo, long hi) {  // re-create with every element T{}
     lo_ = lo;
@@ -114,14 +116,14 @@ class checked_array {
     }
     return static_cast<std::size_t>(i - lo_);
   }
-  long lo_ = 0, hi_ = 0;
+  long lo_ = 0, hi_ = -1;
   std::vector<T> data_;
 };
 
 template <class T>
 class checked_array2 {
  public:
-  checked_array2() : checked_array2(0, 0, 0, 0) {}
+  checked_array2() = default;
   checked_array2(long lo1, long hi1, long lo2, long hi2) { make(lo1, hi1, lo2, hi2); }
   void make(long lo1, long hi1, long lo2, long hi2) {
     lo1_ = lo1, hi1_ = hi1, lo2_ = lo2, hi2_ = hi2;
@@ -156,7 +158,7 @@ class checked_array2 {
     }
     return static_cast<std::size_t>((a - lo1_) * (hi2_ - lo2_ + 1) + (b - lo2_));
   }
-  long lo1_, hi1_, lo2_, hi2_;
+  long lo1_ = 0, hi1_ = -1, lo2_ = 0, hi2_ = -1;
   std::vector<T> data_;
 };
 

@@ -6,8 +6,10 @@
 #error "the backend interface is for the runtime and its backends; game code includes runtime.hpp"
 #endif
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -63,6 +65,22 @@ void sound_shutdown();
 void run_program(const std::function<void()>& program);
 // The critical error 7, for a backend that finds no memory for the program's thread.
 [[noreturn]] void report_out_of_memory();
+// Whether `bytes` of address space can be had at this moment; for code about to call what
+// does not survive an allocation failing (a library that writes through it, a throw with no
+// room left for the exception).
+bool room_for(std::size_t bytes);
+// An executable's main, where no critical error 7 can be reported yet: `start` runs once there
+// is room for its first allocations and for a throw (half a megabyte), and what it lacks
+// memory for ends it through `short_of_memory`, which gives the exit status.
+template <class Start, class Short>
+int start_with_room(Start start, Short short_of_memory) {
+  if (!room_for(std::size_t{1} << 19)) return short_of_memory();
+  try {
+    return start();
+  } catch (const std::bad_alloc&) {
+    return short_of_memory();
+  }
+}
 
 // The backend in use; set by the executable's main before run_game starts.
 platform_backend& platform();

@@ -1,4 +1,6 @@
 // Runtime errors: the report box, its answer and the trace line; the end for lack of memory.
+#include <sys/mman.h>
+
 #include <initializer_list>
 #include <string_view>
 #include <cstdlib>
@@ -61,6 +63,13 @@ void report_out_of_memory() {
   }
   platform().end_program(end_reason::error);
   std::abort();  // a backend whose end returned
+}
+
+bool room_for(std::size_t bytes) {
+  void* probe = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (probe == MAP_FAILED) return false;
+  munmap(probe, bytes);
+  return true;
 }
 
 void run_program(const std::function<void()>& program) {

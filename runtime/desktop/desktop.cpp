@@ -447,7 +447,9 @@ void change_to_executable_folder() {
 
 void always_draw_with_gl() { gl_only = true; }
 
-int main_entry(int argc, char** argv, void (*program)()) {
+namespace {
+
+int run_desktop(int argc, char** argv, void (*program)()) {
   if (argc > 0 && argv[0]) program_name = std::filesystem::path(argv[0]).filename().string();
   const char* display = std::getenv("DISPLAY");
   if (!display || !*display) {
@@ -495,6 +497,21 @@ int main_entry(int argc, char** argv, void (*program)()) {
   }
 
   backend->run();
+}
+
+// Before the window opens: one line.
+int out_of_memory_at_start() {
+  std::fprintf(stderr, "%s: out of memory\n", program_name.c_str());
+  return 1;
+}
+
+}  // namespace
+
+int main_entry(int argc, char** argv, void (*program)()) {
+  return start_with_room([&] { return run_desktop(argc, argv, program); }, [] {
+    if (window_open.load()) report_out_of_memory();  // the box, shown by the window thread
+    return out_of_memory_at_start();
+  });
 }
 
 }  // namespace desktop

@@ -2,10 +2,13 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <exception>
 #include <filesystem>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -216,12 +219,39 @@ run_result run(const options& opts, const std::function<void()>& program) {
   return result;
 }
 
-int main_entry(int argc, char** argv, void (*program)()) {
+namespace {
+
+// The snapshots' folder, made if need be, and proved writable by a file made and removed in it:
+// a run whose snapshots cannot be written is refused before it starts.
+bool out_folder_usable(const std::string& out, std::string& error) {
+  std::error_code ec;
+  std::filesystem::create_directories(out, ec);
+  if (ec) {
+    error = "cannot make the --out folder \"" + out + "\": " + ec.message();
+    return false;
+  }
+  std::string probe = (std::filesystem::path(out) / ".grimwatch-headless-XXXXXX").string();
+  int fd = mkstemp(probe.data());
+  if (fd < 0) {
+    error = "cannot write in the --out folder \"" + out + "\": " + std::generic_category().message(errno);
+    return false;
+  }
+  close(fd);
+  unlink(probe.c_str());
+  return true;
+}
+
+int harness_entry(int argc, char** argv, void (*program)()) {
   options opts;
   std::string error;
   std::vector<std::string> args(argv + 1, argv + argc);
   if (!parse_options(args, opts, error)) {
     std::fprintf(stderr, "grimwatch-headless: %s\n%s", error.c_str(), usage().c_str());
+    return 2;
+  }
+  // Checked where --out is named or snapshots are asked for; otherwise nothing is written.
+  if ((!opts.snaps.empty() || opts.out != options{}.out) && !out_folder_usable(opts.out, error)) {
+    std::fprintf(stderr, "grimwatch-headless: %s\n", error.c_str());
     return 2;
   }
   std::error_code ec;
@@ -237,6 +267,18 @@ int main_entry(int argc, char** argv, void (*program)()) {
   run(opts, program);
   std::fflush(stdout);
   return 0;
+}
+
+// The game ended before it began: one line, and the status of every other end.
+int out_of_memory_at_start() {
+  std::fputs("grimwatch-headless: out of memory\n", stderr);
+  return 0;
+}
+
+}  // namespace
+
+int main_entry(int argc, char** argv, void (*program)()) {
+  return start_with_room([&] { return harness_entry(argc, argv, program); }, out_of_memory_at_start);
 }
 
 }  // namespace headless

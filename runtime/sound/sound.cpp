@@ -1,10 +1,17 @@
 // Sound: every file decoded whole into memory by libsndfile, played by OpenAL Soft.
+//
+// Sections, in this order:
+//   records    the mix rate, and what is kept of each open sound
+//   output     the audio device, or a loopback device rendered in virtual or in real time
+//   handles    the open sounds by handle, and their trace lines
+//   decoding   a file checked (room, a cut, its claimed length), then read to its real end
+//   calls      sound_open to sound_shutdown, as runtime.hpp declares them
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
 #include <pthread.h>
 #include <sndfile.h>
-#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,6 +32,7 @@
 
 namespace {
 
+// ---------------------------------------------------------------- records
 constexpr ALCint mix_rate = 44100;
 constexpr std::int64_t ns_per_second = 1'000'000'000;
 
@@ -40,6 +48,7 @@ std::int64_t samples_in(std::int64_t ns) {
   return ns / ns_per_second * mix_rate + ns % ns_per_second * mix_rate / ns_per_second;
 }
 
+// ---------------------------------------------------------------- output
 // While one of these is held, whatever is written to standard error (fd 2, so the audio
 // libraries' own logging too) goes to a file, to be passed on or dropped at the end.
 class held_stderr {
@@ -157,11 +166,7 @@ class audio_output {
       pthread_attr_getstacksize(&attr, &stack);
       pthread_attr_destroy(&attr);
     }
-    std::size_t room = stack + (8 << 20) + more;
-    void* probe = mmap(nullptr, room, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (probe == MAP_FAILED) return false;
-    munmap(probe, room);
-    return true;
+    return room_for(stack + (8 << 20) + more);
   }
 
   // A current context on the open device; without one the device is closed again.
@@ -246,6 +251,7 @@ class audio_output {
   std::atomic<bool> pacing_{false};
 };
 
+// ---------------------------------------------------------------- handles
 audio_output& audio() {
   static audio_output output;
   return output;
@@ -271,6 +277,7 @@ sound_record* find_sound(sound_handle s, src_loc loc) {
   return &all[static_cast<std::size_t>(s) - 1];
 }
 
+// ---------------------------------------------------------------- decoding
 // A log line such as "data : 88200 (should be 39956)" is how libsndfile tells of a cut file.
 bool looks_truncated(SNDFILE* f) {
   std::vector<char> log(16384);
@@ -289,6 +296,9 @@ bool looks_truncated(SNDFILE* f) {
   return false;
 }
 
+// Address space that libsndfile's opening and reading of one file may take, with room to spare.
+constexpr std::size_t sndfile_room = 1 << 20;
+
 // Kept as 16-bit samples: half the memory of floats, and the same sound.
 struct decoded {
   std::vector<std::int16_t> samples;
@@ -303,20 +313,62 @@ std::int16_t to_sample(float v) {
   return to_i16(std::clamp(v * 32768.0f, -32768.0f, 32767.0f));
 }
 
-// Reads the whole file a piece at a time, so no float copy of all of it exists at once.
-// More than two channels become their average, as mono.
+// The file's own length for an MP3 with a Xing or Info tag that gives it, else 0. The tag
+// sits in the first frame, after the frame header and its side information.
+std::uint64_t tagged_mp3_bytes(int fd) {
+  unsigned char head[4096];
+  ssize_t got = ::pread(fd, head, sizeof head, 0);
+  if (got < 10) return 0;
+  auto n = static_cast<std::size_t>(got);
+  std::size_t at = 0;
+  if (std::memcmp(head, "ID3", 3) == 0)  // an ID3v2 tag first: 10 bytes and a size of 7-bit bytes
+    at = 10 + (std::size_t{head[6] & 0x7Fu} << 21 | std::size_t{head[7] & 0x7Fu} << 14 |
+               std::size_t{head[8] & 0x7Fu} << 7 | std::size_t{head[9] & 0x7Fu});
+  if (at + 4 > n || head[at] != 0xFF || (head[at + 1] & 0xE0) != 0xE0) return 0;
+  const bool mpeg1 = (head[at + 1] & 0x18) == 0x18, mono = (head[at + 3] & 0xC0) == 0xC0;
+  const std::size_t tag = at + 4 + (mpeg1 ? (mono ? 17 : 32) : (mono ? 9 : 17));
+  if (tag + 16 > n || (std::memcmp(head + tag, "Xing", 4) != 0 && std::memcmp(head + tag, "Info", 4) != 0))
+    return 0;
+  auto be32 = [&](std::size_t i) {
+    return std::uint32_t{head[i]} << 24 | std::uint32_t{head[i + 1]} << 16 | std::uint32_t{head[i + 2]} << 8 |
+           std::uint32_t{head[i + 3]};
+  };
+  const std::uint32_t flags = be32(tag + 4);
+  if ((flags & 2u) == 0) return 0;
+  return be32(tag + 8 + ((flags & 1u) != 0 ? 4 : 0));
+}
+
+// A file shorter than its MP3 tag says was cut; the tag's frame count is not asked, as the
+// samples themselves tell how many there are.
+bool mp3_cut(int fd) {
+  struct stat info {};
+  return ::fstat(fd, &info) == 0 && tagged_mp3_bytes(fd) > static_cast<std::uint64_t>(info.st_size);
+}
+
+// The most a sound may hold: a header that claims more is garbage, and so is a file that
+// turns out to hold more.
+constexpr sf_count_t most_seconds = 2 * 60 * 60;
+// The samples' first room: what the header claims, but no more than this, so a false claim
+// costs nothing; past it the buffer grows as samples arrive.
+constexpr std::size_t first_room = std::size_t{1} << 22;
+
+// Reads the file a piece at a time to its real end, so no float copy of all of it exists at
+// once. More than two channels become their average, as mono. False when the file holds no
+// sample or too many, or reading fails.
 bool read_samples(SNDFILE* f, const SF_INFO& info, decoded& out) {
   auto ch = static_cast<std::size_t>(info.channels);
   out.channels = info.channels <= 2 ? info.channels : 1;
   auto out_ch = static_cast<std::size_t>(out.channels);
-  out.samples.resize(static_cast<std::size_t>(info.frames) * out_ch);
+  out.samples.reserve(std::min(static_cast<std::size_t>(info.frames) * out_ch, first_room));
   constexpr sf_count_t piece = 16384;
   std::vector<float> raw(static_cast<std::size_t>(piece) * ch);
-  std::size_t at = 0;
-  for (sf_count_t done = 0; done < info.frames;) {
-    sf_count_t want = std::min(piece, info.frames - done);
-    if (sf_readf_float(f, raw.data(), want) != want) return false;
-    auto n = static_cast<std::size_t>(want);
+  sf_count_t done = 0;
+  for (sf_count_t got; (got = sf_readf_float(f, raw.data(), piece)) > 0;) {
+    done += got;
+    if (done > most_seconds * info.samplerate) return false;
+    auto n = static_cast<std::size_t>(got);
+    std::size_t at = out.samples.size();
+    out.samples.resize(at + n * out_ch);
     if (ch == out_ch) {
       for (std::size_t i = 0; i < n * ch; ++i) out.samples[at++] = to_sample(raw[i]);
     } else {
@@ -326,29 +378,30 @@ bool read_samples(SNDFILE* f, const SF_INFO& info, decoded& out) {
         out.samples[at++] = to_sample(sum / static_cast<float>(info.channels));
       }
     }
-    done += want;
   }
-  return true;
+  return done > 0 && sf_error(f) == SF_ERR_NO_ERROR;
 }
 
 // False when the file is no sound; short of memory for its samples: the critical error 7.
 bool decode(const std::string& file, decoded& out, src_loc loc) {
   int fd = rt::open_regular_file(file);
   if (fd < 0) return false;
+  // libsndfile writes through an allocation that failed while it opens a file; short of room
+  // for its own state the sound fails, as one it cannot read would.
+  if (!room_for(sndfile_room) || mp3_cut(fd)) {
+    ::close(fd);
+    return false;
+  }
   SF_INFO info{};
   SNDFILE* f = sf_open_fd(fd, SFM_READ, &info, SF_TRUE);  // closes fd, also when it fails
   if (!f) return false;
-  // A header may claim any length; more than about an hour of sound is taken as garbage.
-  constexpr sf_count_t most_samples = sf_count_t{1} << 29;
   bool ok = info.frames > 0 && info.channels > 0 && info.samplerate > 0 &&
-            info.frames <= most_samples / info.channels && !looks_truncated(f);
-  if (ok) {
-    try {
-      ok = read_samples(f, info, out);
-    } catch (const std::bad_alloc&) {
-      sf_close(f);
-      raise_critical(7, loc);
-    }
+            info.frames <= most_seconds * info.samplerate;
+  try {
+    ok = ok && !looks_truncated(f) && read_samples(f, info, out);
+  } catch (const std::bad_alloc&) {
+    sf_close(f);
+    raise_critical(7, loc);
   }
   sf_close(f);
   if (!ok) {
@@ -359,6 +412,7 @@ bool decode(const std::string& file, decoded& out, src_loc loc) {
   return true;
 }
 
+// ---------------------------------------------------------------- calls
 bool playing(const sound_record& s) {
   if (!s.source) return false;
   ALint state = AL_STOPPED;
