@@ -11,7 +11,6 @@
 #include <functional>
 #include <new>
 #include <string>
-#include <vector>
 
 #include "runtime.hpp"
 
@@ -20,11 +19,13 @@ enum class end_reason { escape, close, error, frames };
 struct platform_backend {
   virtual ~platform_backend() = default;
 
-  // Window and presentation. present() gets the finished screen; live() hands over the
-  // screen's current content before the first present (the backend decides when to show it).
+  // Window and presentation. present() gets the finished screen. Until the first present,
+  // live() gets the screen as it stands, from the program thread between two drawing
+  // operations; the backend decides whether to show it.
   virtual void set_title(const std::string& title) = 0;
   virtual void fullscreen() = 0;
   virtual void present(const colour32* pixels, int width, int height) = 0;
+  virtual void live(const colour32* /*pixels*/, int /*width*/, int /*height*/) {}
 
   // Time: seconds since midnight (wrapping), and the two waits.
   virtual double clock_seconds() = 0;
@@ -86,6 +87,7 @@ int start_with_room(Start start, Short short_of_memory) {
 platform_backend& platform();
 void platform_install(platform_backend* backend);
 
-// For the backend's own thread: copies the screen's current pixels under the lock that
-// screen_set and image_free take. False (out untouched) while there is no screen.
-bool screen_copy_live(std::vector<colour32>& out, int& width, int& height);
+// For the backend's own thread, until the first present: asks for the screen as it stands,
+// which the program thread hands to live() at its next runtime call. Before a wait, a file's
+// load or an error box it hands it over unasked, as the program may stay in them a while.
+void screen_want_live();

@@ -47,6 +47,7 @@ std::string trace_line(int number, unsigned line, bool yes) {
 }  // namespace
 
 [[noreturn]] void raise_critical_line(int number, unsigned line) {
+  live_screen_now();
   platform().error_box(box_title("Critical", number), report_text(number, line), true);
   platform().trace(trace_line(number, line, false));
   platform().end_program(end_reason::error);
@@ -97,6 +98,7 @@ const char* error_message(int number) {
 void raise_error(int number, src_loc loc) {
   std::string text = rt::report_text(number, loc.line());
   text.append("\nContinue?");
+  rt::live_screen_now();
   bool yes = platform().error_box(rt::box_title("Unhandled", number), text, false);
   platform().trace(rt::trace_line(number, loc.line(), yes));
   if (!yes) platform().end_program(end_reason::error);

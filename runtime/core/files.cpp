@@ -8,6 +8,7 @@
 namespace rt {
 
 int open_regular_file(const std::string& path) {
+  live_screen_now();  // decoding what it opens may take a while
   // A named pipe would block the open until a writer comes, and a device may never end;
   // neither is a picture or a sound. The first test spares them the open, the second the
   // race with a file replaced in between.

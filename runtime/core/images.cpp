@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -36,6 +37,9 @@ image* screen = nullptr;
 image_handle screen_handle = 0;
 image_handle dest_handle = 0;
 image_handle source_handle = 0;
+
+// Set by the backend's thread, taken by the program thread (see screen_want_live).
+std::atomic<bool> live_wanted{false};
 
 constexpr long long max_pixels = 1LL << 28;
 // Freed images keep their buffer for reuse up to this size (every triangle makes a 1 x 1).
@@ -61,12 +65,21 @@ long long coord(float v) {
 
 }  // namespace
 
-std::mutex& screen_mutex() {
-  static std::mutex m;
-  return m;
+void live_screen_now() {
+  live_wanted.store(false, std::memory_order_relaxed);
+  if (screen) platform().live(screen->pixels.data(), screen->width, screen->height);
 }
 
-image* find_image(image_handle handle) { return handle == 0 ? screen : slot_image(handle); }
+void live_screen_if_wanted() {
+  if (live_wanted.load(std::memory_order_relaxed)) live_screen_now();
+}
+
+// Every drawing operation finds its images here before it draws: a moment to hand the live
+// screen over.
+image* find_image(image_handle handle) {
+  live_screen_if_wanted();
+  return handle == 0 ? screen : slot_image(handle);
+}
 image* dest_image() { return find_image(dest_handle); }
 image* source_image() { return find_image(source_handle); }
 
@@ -300,18 +313,11 @@ void image_free(image_handle handle, src_loc loc) {
     raise_error(258, loc);
     return;
   }
-  bool is_screen = false;
-  {
-    std::lock_guard lock(screen_mutex());
-    is_screen = img == screen;
-    if (!is_screen) img->in_use = false;
-  }
-  // Reported outside the lock: the window thread copies the live screen under it while the
-  // error box waits for its answer.
-  if (is_screen) {
+  if (img == screen) {
     raise_error(258, loc);
     return;
   }
+  img->in_use = false;
   if (dest_handle == handle) dest_handle = 0;
   if (source_handle == handle) source_handle = 0;
   if (img->pixels.capacity() > keep_capacity) std::vector<colour32>().swap(img->pixels);
@@ -391,11 +397,8 @@ void screen_set(image_handle handle, src_loc loc) {
     return;
   }
   if (handle == 0) return;
-  {
-    std::lock_guard lock(rt::screen_mutex());
-    rt::screen = img;
-    rt::screen_handle = handle;
-  }
+  rt::screen = img;
+  rt::screen_handle = handle;
   rt::dest_handle = 0;
   rt::source_handle = 0;
 }
@@ -405,14 +408,7 @@ void screen_display() {
   if (s) platform().present(s->pixels.data(), s->width, s->height);
 }
 
-bool screen_copy_live(std::vector<colour32>& out, int& width, int& height) {
-  std::lock_guard lock(rt::screen_mutex());
-  if (!rt::screen) return false;
-  out.assign(rt::screen->pixels.begin(), rt::screen->pixels.end());
-  width = rt::screen->width;
-  height = rt::screen->height;
-  return true;
-}
+void screen_want_live() { rt::live_wanted.store(true, std::memory_order_relaxed); }
 
 // ---------------------------------------------------------------- drawing
 void image_put_image(image_handle source, src_loc loc) { image_put_image(source, rt::dest_handle, loc); }

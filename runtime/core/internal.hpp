@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -26,8 +25,12 @@ image* find_image(image_handle handle);
 image* dest_image();    // null when the destination names nothing (no screen yet)
 image* source_image();
 
-// Guards which image is the screen, for the backend's window thread.
-std::mutex& screen_mutex();
+// The live screen (see screen_want_live): only the program thread touches pixels, so it
+// hands the screen over itself, between two drawing operations. _if_wanted: when the backend
+// asked for it (every drawing operation looks, and so do the key reads); _now: before a call
+// that may last.
+void live_screen_if_wanted();
+void live_screen_now();
 
 // Source-over of one pixel; see blend() in images.cpp for the formula.
 colour32 blend_pixel(colour32 src, colour32 dst);

@@ -1,6 +1,7 @@
 // The desktop backend. The main thread runs the window's event loop on freeglut and owns the
 // window; the program runs on a thread of its own and hands finished frames over through one
-// slot, each of which the window thread draws once.
+// slot, each of which the window thread draws once. Until the first, the same slot carries the
+// screen as it stands, copied by the program thread when the window thread asks for it.
 #include <GL/glew.h>
 #include <GL/freeglut.h>
 #include <SDL.h>
@@ -112,6 +113,23 @@ class desktop_backend final : public platform_backend {
     wake_window();
   }
 
+  void live(const colour32* pixels, int width, int height) override {
+    if (!pixels || width <= 0 || height <= 0) return;
+    {
+      std::lock_guard lock(mutex_);
+      if (presented_) return;  // a presented frame wins over a live one
+      try {
+        frame_.assign(pixels, pixels + static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+      } catch (const std::bad_alloc&) {
+        return;  // no room for a copy this time; the program reports its own lack
+      }
+      frame_width_ = width;
+      frame_height_ = height;
+      frame_new_ = true;
+    }
+    wake_window();
+  }
+
   double clock_seconds() override { return wall_clock_seconds(); }
   void limit_rate(std::int32_t per_second) override { pace_.wait(per_second); }
   // A close during the wait ends the whole process from the window thread.
@@ -198,7 +216,7 @@ class desktop_backend final : public platform_backend {
 
   // The window thread's loop: X events (keys, expose, resize, close), then whatever the
   // program thread handed over, then sleep until there is more. Until the first present the
-  // live screen is shown about every 32 ms.
+  // live screen is asked for about every 32 ms.
   [[noreturn]] void run() {
     constexpr auto live_period = std::chrono::milliseconds(32);
     auto next_live = steady::now() + live_period;
@@ -211,15 +229,14 @@ class desktop_backend final : public platform_backend {
       if (!presented()) {
         auto now = steady::now();
         if (now >= next_live) {
-          show_live();
+          screen_want_live();
           next_live = now + live_period;
         }
         timeout_ms = static_cast<int>(
             std::chrono::ceil<std::chrono::milliseconds>(next_live - now).count());
       } else if (!start_up_released) {
-        // Start-up is over: what it held for a while (the live copy, the decoding of the
-        // pictures and sounds) goes back to the system.
-        live_ = {};
+        // Start-up is over: what it held for a while (the decoding of the pictures and
+        // sounds) goes back to the system.
         malloc_trim(0);
         start_up_released = true;
       }
@@ -228,7 +245,7 @@ class desktop_backend final : public platform_backend {
     }
   }
 
-  // Window requests, error boxes and the newest presented frame: uploaded and drawn once.
+  // Window requests, error boxes and the newest frame handed over: uploaded and drawn once.
   void serve() {
     std::uint64_t count = 0;
     while (read(wake_fd_, &count, sizeof count) > 0) {
@@ -258,21 +275,6 @@ class desktop_backend final : public platform_backend {
       display();
     }
     if (box) answer_box();
-  }
-
-  // Whatever the screen holds now, until the program presents.
-  void show_live() {
-    int width = 0, height = 0;
-    bool copied = false;
-    try {
-      copied = screen_copy_live(live_, width, height);
-    } catch (const std::bad_alloc&) {
-      return;  // no room for a copy this time; the program thread reports its own lack
-    }
-    if (!copied || width <= 0 || height <= 0) return;
-    if (presented()) return;  // a presented frame wins over a live one
-    upload(live_, width, height);
-    display();
   }
 
   void key_typed(unsigned char c) {
@@ -395,7 +397,7 @@ class desktop_backend final : public platform_backend {
   std::array<std::atomic<bool>, 256> held_{};
 
   // Window thread only.
-  std::vector<colour32> shown_, live_;
+  std::vector<colour32> shown_;
   GLuint texture_ = 0;
   int texture_width_ = 0, texture_height_ = 0;
   int window_width_ = 0, window_height_ = 0;

@@ -1,10 +1,8 @@
 // Images, colours, blending and drawing on small images.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <future>
 #include <limits>
 #include <set>
 #include <string>
@@ -155,42 +153,93 @@ TEST_F(images, screen_set_makes_it_destination_source_and_presented_frame) {
   EXPECT_EQ(backend.last_width, 3);
   EXPECT_EQ(backend.last_frame, std::vector<colour32>(6, 0xFF010203u));
 
-  std::vector<colour32> live;
-  int w = 0, h = 0;
-  ASSERT_TRUE(screen_copy_live(live, w, h));
-  EXPECT_EQ(w, 3);
-  EXPECT_EQ(h, 2);
-  EXPECT_EQ(live, backend.last_frame);
-
   image_free(s);  // the screen itself is refused
   EXPECT_EQ(backend.error_numbers(), std::vector<int>{258});
   EXPECT_EQ(image_width(s), 3);
 }
 
-// The desktop window thread copies the live screen while the program waits on an error box,
-// so no error may be reported with the screen's lock held.
-struct live_copy_backend : test_backend {
-  std::future<bool> copy;
-  bool copied_during_box = false;
-  bool error_box(const std::string& t, const std::string& text, bool critical) override {
-    copy = std::async(std::launch::async, [] {
-      std::vector<colour32> live;
-      int w = 0, h = 0;
-      return screen_copy_live(live, w, h);
-    });
-    copied_during_box = copy.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
-    return test_backend::error_box(t, text, critical);
+// ---------------------------------------------------------------- the live screen
+
+// Records what the program thread hands over of the screen before the first present.
+struct live_backend : test_backend {
+  int handed = 0;
+  std::vector<colour32> pixels;
+  int width = 0, height = 0;
+  std::size_t boxes_before = 0;  // error boxes shown before the last hand-over
+  void live(const colour32* p, int w, int h) override {
+    ++handed;
+    pixels.assign(p, p + static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    width = w;
+    height = h;
+    boxes_before = boxes.size();
   }
 };
 
-TEST_F(images, a_refused_free_of_the_screen_leaves_the_live_copy_free) {
-  image_handle s = new_screen(3, 2);
-  live_copy_backend live;
-  platform_install(&live);
-  image_free(s);
-  platform_install(&backend);
+class live_screen : public runtime_fixture {
+ protected:
+  live_backend live;
+  image_handle screen = 0;
+  void SetUp() override {
+    screen = new_screen(3, 2, 0xFF010203u);
+    platform_install(&live);
+  }
+};
+
+// Asked for by the window thread, the screen is handed over at the program's next drawing
+// operation or key read, once; unasked, only before a call the program may stay in.
+TEST_F(live_screen, is_handed_over_when_asked_and_before_a_wait_or_a_load) {
+  struct moment {
+    const char* name;
+    bool asked;
+    void (*call)();
+    int handed;
+  };
+  const moment moments[] = {
+      {"a drawing operation, asked", true, [] { image_pset(0, 0, 0xFFFFFFFFu); }, 1},
+      {"a drawing operation, unasked", false, [] { image_pset(0, 0, 0xFFFFFFFFu); }, 0},
+      {"a key read, asked", true, [] { key_inkey(); }, 1},
+      {"a key read, unasked", false, [] { key_inkey(); }, 0},
+      {"a held key's test, asked", true, [] { key_is_down(27); }, 1},
+      {"a held key's test, unasked", false, [] { key_is_down(27); }, 0},
+      {"a delay", false, [] { timer_delay_seconds(0.01); }, 1},
+      {"the frame rate's wait", false, [] { timer_limit_rate(30); }, 1},
+      {"a picture's load", false, [] { image_load("no such picture.png"); }, 1},
+      {"a sound's load", false, [] { sound_open("no such sound.wav"); }, 1},
+      {"two drawing operations, asked once", true,
+       [] {
+         image_pset(0, 0, 0xFFFFFFFFu);
+         image_pset(1, 0, 0xFFFFFFFFu);
+       },
+       1},
+  };
+  for (const auto& m : moments) {
+    fill_image(0, 0xFF010203u);
+    live.handed = 0;
+    if (m.asked) screen_want_live();
+    m.call();
+    EXPECT_EQ(live.handed, m.handed) << m.name;
+    if (live.handed == 0) continue;
+    // Handed over whole, and before a drawing operation draws.
+    EXPECT_EQ(live.width, 3) << m.name;
+    EXPECT_EQ(live.height, 2) << m.name;
+    EXPECT_EQ(live.pixels, std::vector<colour32>(6, 0xFF010203u)) << m.name;
+  }
+}
+
+TEST_F(live_screen, shows_what_was_drawn_before_the_wait) {
+  image_line(0, 0, 2, 0, line_kind_fill, 0xFF00FF00u);
+  timer_delay_seconds(0.01);
+  ASSERT_EQ(live.handed, 1);
+  EXPECT_EQ(live.pixels, (std::vector<colour32>{0xFF00FF00u, 0xFF00FF00u, 0xFF00FF00u, 0xFF010203u,
+                                                0xFF010203u, 0xFF010203u}));
+}
+
+// The window shows the screen while the program waits on an error box.
+TEST_F(live_screen, is_handed_over_before_an_error_box) {
+  image_free(screen);  // the screen itself is refused
   EXPECT_EQ(live.error_numbers(), std::vector<int>{258});
-  EXPECT_TRUE(live.copied_during_box);
+  ASSERT_EQ(live.handed, 1);
+  EXPECT_EQ(live.boxes_before, 0u);
 }
 
 TEST_F(images, colour_packing_clamps) {
