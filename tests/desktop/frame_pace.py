@@ -7,12 +7,14 @@ changes nothing redraws a frame already shown. The hold time of a shown frame is
 the next shown frame. With --pid, the process's share of one core over the same span.
 
   frame_pace.py WINDOW [--seconds S] [--start-after N] [--rows F,F,...] [--pid PID]
-                [--counter] [--json]
+                [--counter] [--json] [--ready FILE]
 
 WINDOW is an X window id. --start-after waits (up to 150 s) for N shown frames within
 one second before measuring, for a picture that only starts changing later (scene 2's fade).
 --rows are heights as fractions of the window. --counter reads the probe's frame number from
 the red and green of the window's centre pixel and lists the shown numbers and every hold time.
+--ready creates FILE once the window is watched, for a caller that must not change the picture
+before then.
 """
 import argparse
 import ctypes
@@ -86,6 +88,7 @@ def main():
     parser.add_argument("--pid", type=int)
     parser.add_argument("--counter", action="store_true")
     parser.add_argument("--json", action="store_true")
+    parser.add_argument("--ready")
     args = parser.parse_args()
 
     d = xlib.XOpenDisplay(None)
@@ -147,6 +150,8 @@ def main():
             select.select([fd], [], [], left)
 
     last = look()
+    if args.ready:
+        open(args.ready, "w").close()
     if args.start_after:
         recent = []
         give_up = time.monotonic() + 150

@@ -23,9 +23,17 @@ for way in direct --gl; do
   wid=$(timeout 10 xdotool search --sync --name "grimwatch pace probe" | head -1) || fail "no probe window ($way)"
   wait_line ready || fail "the probe did not start ($way)"
   # The first shown frame starts the measurement; it ends well after the last one.
-  python3 "$here/frame_pace.py" "$wid" --counter --json --start-after 1 --seconds 9 > "$work/pace.json" &
+  rm -f "$work/watching"
+  python3 "$here/frame_pace.py" "$wid" --counter --json --start-after 1 --seconds 9 \
+    --ready "$work/watching" > "$work/pace.json" &
   sampler=$!
-  sleep 1
+  # A loaded machine may take seconds to start the sampler; the frames wait for it.
+  for _ in $(seq 200); do
+    [ -e "$work/watching" ] && break
+    kill -0 "$sampler" 2>/dev/null || break
+    sleep 0.05
+  done
+  [ -e "$work/watching" ] || fail "the sampler did not start ($way)"
   xdotool windowfocus "$wid" 2>/dev/null || true
   xdotool type g
   wait "$sampler" || fail "the sampler failed ($way)"

@@ -92,7 +92,7 @@ expect_clean_end() {
   wait "$game_pid" || status=$?
   game_pid=
   [ "$status" = 0 ] || fail "$what: exit status $status"
-  if grep -qE "AddressSanitizer|LeakSanitizer|runtime error:|Segmentation|terminate called" "$work/out"; then
+  if grep -qE "AddressSanitizer|LeakSanitizer|ThreadSanitizer|runtime error:|Segmentation|terminate called" "$work/out"; then
     fail "$what: a sanitizer or crash report"
   fi
 }
