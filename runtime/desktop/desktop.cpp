@@ -462,7 +462,11 @@ int run_desktop(int argc, char** argv, void (*program)()) {
   // Xlib's own handlers would call exit while the program, sound and drawing threads run.
   x_handlers_install(on_x_gone);
   glutInitErrorFunc(on_glut_error);
-  glutInit(&argc, argv);
+  // The game takes nothing from its command line; freeglut would read X toolkit options
+  // (-display, -geometry, -iconic, ...) from it.
+  int glut_argc = 1;
+  char* glut_argv[] = {argc > 0 && argv[0] ? argv[0] : program_name.data(), nullptr};
+  glutInit(&glut_argc, glut_argv);
   glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE);
   glutInitWindowPosition(0, 0);
   glutInitWindowSize(960, 480);
