@@ -2,6 +2,14 @@
 // window; the program runs on a thread of its own and hands finished frames over through one
 // slot, each of which the window thread draws once. Until the first, the same slot carries the
 // screen as it stands, copied by the program thread when the window thread asks for it.
+//
+// Sections, in order:
+//   helpers          the immediate end (quit); freeglut's special keys as PC scan codes
+//   desktop_backend  what the program thread calls: window requests, frames, the live screen,
+//                    time, keys, error boxes; what the window thread runs: the GL set-up,
+//                    drawing, its loop, serving what was handed over, the boxes
+//   callbacks        freeglut's and X's, the window lost before it opened, Ctrl+Break
+//   main_entry       the window opened, the program thread started, the loop run
 #include <GL/glew.h>
 #include <GL/freeglut.h>
 #include <SDL.h>
