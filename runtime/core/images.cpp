@@ -1,12 +1,13 @@
 // Images: the handle registry, colours, blending and every drawing operation.
 //
 // Sections, in order:
-//   storage     the image slots, the screen and the current destination and source
+//   storage     the image slots, the screen and the current destination and source; the live
+//               screen handed over when an image is looked up
 //   blending    one straight-alpha pixel over another
 //   pixel work  rectangles, lines and stretched copies on one image; the handle check
 //   colours     making and taking apart 32-bit colours
 //   registry    making, freeing, choosing and loading images
-//   screen      which image is the screen, its presentation and its live copy
+//   screen      which image is the screen, its presentation, the request for its live copy
 //   drawing     copies, points, lines, the images' colours and alpha, mapped triangles
 #include <stb_image.h>
 #if defined(__SSE2__)
