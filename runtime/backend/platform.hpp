@@ -19,9 +19,9 @@ enum class end_reason { escape, close, error, frames };
 struct platform_backend {
   virtual ~platform_backend() = default;
 
-  // Window and presentation. present() gets the finished screen. Until the first present,
-  // live() gets the screen as it stands, from the program thread between two drawing
-  // operations; the backend decides whether to show it.
+  // Window and presentation. present() gets the finished screen; live() gets the screen as it
+  // stands, from the program thread between two drawing operations, for a backend that shows
+  // it until the first present.
   virtual void set_title(const std::string& title) = 0;
   virtual void fullscreen() = 0;
   virtual void present(const colour32* pixels, int width, int height) = 0;
@@ -87,7 +87,7 @@ int start_with_room(Start start, Short short_of_memory) {
 platform_backend& platform();
 void platform_install(platform_backend* backend);
 
-// For the backend's own thread, until the first present: asks for the screen as it stands,
-// which the program thread hands to live() at its next runtime call. Before a wait, a file's
-// load or an error box it hands it over unasked, as the program may stay in them a while.
+// For the backend's own thread: asks for the screen as it stands, which the program thread
+// hands to live() at its next drawing operation or key read. Before a wait, a file's load or
+// an error box it hands it over unasked, as the program may stay in them a while.
 void screen_want_live();
