@@ -24,7 +24,7 @@ if [ "${1:-}" = "--thread" ]; then
   "$build/tests/headless_backend_tests"
   "$build/tests/backdrops_tests"
   for script in game_smoke present_pace window_gone; do
-    bash "tests/desktop/$script.sh" "$build/bin"
+    GRIMWATCH_SLOW_BUILD=1 bash "tests/desktop/$script.sh" "$build/bin"
   done
   if [ -n "$(ls -A "$reports")" ]; then
     cat "$reports"/*

@@ -38,10 +38,13 @@ for way in direct --gl; do
   xdotool type g
   wait "$sampler" || fail "the sampler failed ($way)"
   grep -qx done "$work/out" || fail "the probe did not finish its frames ($way)"
-  python3 - "$work/pace.json" "$way" <<'PY' || fail "frames out of step ($way)"
+  # GRIMWATCH_SLOW_BUILD=1 (a sanitizer's build, which draws slower than 30 frames a second):
+  # frames may be skipped and held long, but order, repeats, draws and the pause still count.
+  python3 - "$work/pace.json" "$way" "${GRIMWATCH_SLOW_BUILD:-0}" <<'PY' || fail "frames out of step ($way)"
 import json, statistics, sys
 r = json.load(open(sys.argv[1]))
 way = sys.argv[2]
+slow = sys.argv[3] == "1"
 numbers, holds = r["numbers"], r["holds_ms"]
 problems = []
 # On a slow start the change that starts the sampler is not frame 1 itself, which is then
@@ -53,7 +56,7 @@ if numbers[:1] == [1]:
 # skipped; one in twenty means frames are lost.
 missing = sorted(set(range(2, 181)) - set(numbers))
 repeats = len(numbers) - len(set(numbers))
-if numbers != sorted(numbers) or not set(numbers) <= set(range(2, 181)) or len(missing) > 8:
+if numbers != sorted(numbers) or not set(numbers) <= set(range(2, 181)) or (len(missing) > 8 and not slow):
     problems.append("shown frames are not 2 to 180 in order (missing %s)" % missing[:10])
 # Now and then a frame is drawn twice, a few milliseconds apart.
 if repeats > 2:
@@ -64,7 +67,7 @@ if r["draws"] - r["shown"] > 2:
 steady = [h for h in holds if h < 500]  # all but the hold over the pause
 if len(steady) != len(holds) - 1:
     problems.append("the pause is not one long hold")
-elif not 25 <= statistics.median(steady) <= 42:
+elif not 25 <= statistics.median(steady) <= 42 and not slow:
     problems.append("median hold %.1f ms" % statistics.median(steady))
 print("%s: median hold %.1f ms, %.0f%% within 28 to 39 ms, longest %.1f ms" % (
     way, statistics.median(steady), 100 * sum(28 <= h <= 39 for h in steady) / len(steady),
