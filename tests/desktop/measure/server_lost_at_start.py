@@ -20,21 +20,29 @@ import tempfile
 import time
 
 
-def start_server(work):
+def start_server(number):
+    """An Xvfb on display :number, far above the numbers other X tests take, so that no other
+    server comes up under the same name once this one is killed; back once it takes clients."""
     read_end, write_end = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-                               "-displayfd", str(write_end)],
+    server = subprocess.Popen(["Xvfb", ":%d" % number, "-screen", "0", "1024x768x24",
+                               "-nolisten", "tcp", "-displayfd", str(write_end)],
                               pass_fds=(write_end,), stdout=subprocess.DEVNULL,
                               stderr=subprocess.DEVNULL)
     os.close(write_end)
-    number = b""
-    while not number.endswith(b"\n"):
+    said = b""
+    while not said.endswith(b"\n"):
         chunk = os.read(read_end, 16)
         if not chunk:
-            sys.exit("Xvfb did not start")
-        number += chunk
+            sys.exit("Xvfb did not start on :%d" % number)
+        said += chunk
     os.close(read_end)
-    return server, ":" + number.decode().strip()
+    return server, ":" + said.decode().strip()
+
+
+def free_display(number):
+    while os.path.exists("/tmp/.X%d-lock" % number):
+        number += 1
+    return number
 
 
 def allow_core():
@@ -78,10 +86,12 @@ def main():
     game = os.path.abspath(os.path.join(bin_dir, "grimwatch"))
     outcomes = collections.Counter()
     stacks = collections.defaultdict(list)
+    number = 700
     for i in range(starts):
         delay = first + (last - first) * i / max(1, starts - 1)
+        number = free_display(number + 1)
         with tempfile.TemporaryDirectory() as work:
-            server, display = start_server(work)
+            server, display = start_server(number)
             env = dict(os.environ, DISPLAY=display)
             game_run = subprocess.Popen([game], cwd=work, env=env, stdout=subprocess.PIPE,
                                         stderr=subprocess.STDOUT, preexec_fn=allow_core)
@@ -91,6 +101,11 @@ def main():
             try:
                 output, _ = game_run.communicate(timeout=10)
             except subprocess.TimeoutExpired:
+                if shutil.which("gdb"):
+                    print("still running at %.1f ms (DISPLAY %s):" % (delay, display))
+                    print(subprocess.run(["gdb", "-batch", "-nx", "-p", str(game_run.pid),
+                                          "-ex", "thread apply all bt 8"],
+                                         capture_output=True, text=True).stdout[-3000:])
                 game_run.kill()
                 output, _ = game_run.communicate()
                 outcomes["still running 10 s later"] += 1
@@ -103,8 +118,8 @@ def main():
                 if cores:
                     stacks[stack_of(game, cores[0])].append(round(delay, 1))
             elif status == 1 and "cannot open the game's window" in text:
-                what = "status 1, \"%s\"" % next(
-                    line for line in text.splitlines() if "cannot open the game's window" in line)
+                what = "status 1, \"%s\"" % re.sub(r":\d+", ":N", next(
+                    line for line in text.splitlines() if "cannot open the game's window" in line))
             elif status == 0 and not text.strip():
                 what = "status 0, silent (the window was open)"
             else:
