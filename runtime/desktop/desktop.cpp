@@ -469,6 +469,9 @@ int run_desktop(int argc, char** argv, void (*program)()) {
   }
   // Xlib's own handlers would call exit while the program, sound and drawing threads run.
   x_handlers_install(on_x_gone);
+  // A write to a server that has gone must reach the I/O error handler above, not kill the
+  // process with SIGPIPE.
+  std::signal(SIGPIPE, SIG_IGN);
   glutInitErrorFunc(on_glut_error);
   // The game takes nothing from its command line; freeglut would read X toolkit options
   // (-display, -geometry, -iconic, ...) from it.
