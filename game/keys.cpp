@@ -72,10 +72,13 @@ std::string read_choice(const float& row, const float& col, const std::string& c
 }
 
 void key_step() {
+  // Made once, at the first key read: inside the program, where a lack of memory is reported,
+  // and not again every frame.
+  static const std::string row_all(key_row_all), row_letters(key_row_letters), blank(blank_run);
   if (input_mode == 3)
-    key_choice = read_choice(25.0f, 33.0f, std::string(key_row_letters));
+    key_choice = read_choice(25.0f, 33.0f, row_letters);
   else
-    key_choice = read_choice(25.0f, 29.0f, std::string(key_row_all));
+    key_choice = read_choice(25.0f, 29.0f, row_all);
   if (key_choice.empty()) return;
   trace_event("key " + key_choice);
 
@@ -101,7 +104,7 @@ void key_step() {
     // Only a letter leaves this mode; digits are ignored.
     if (is_letter) {
       text_locate(25, 44);
-      text_print(std::string(blank_run));
+      text_print(blank);
       work_letter = cipher_map(position_in(letters, key_choice));
       guess_map(position_in(letters, work_letter)) = key_choice;
       fill_code_letter(work_letter, key_choice);

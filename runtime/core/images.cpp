@@ -41,6 +41,8 @@ image_handle source_handle = 0;
 
 // Set by the backend's thread, taken by the program thread (see screen_want_live).
 std::atomic<bool> live_wanted{false};
+// Once the screen is presented, the backend shows only what is presented: no more live copies.
+bool screen_presented = false;
 
 constexpr long long max_pixels = 1LL << 28;
 // Freed images keep their buffer for reuse up to this size (every triangle makes a 1 x 1).
@@ -68,7 +70,7 @@ long long coord(float v) {
 
 void live_screen_now() {
   live_wanted.store(false, std::memory_order_relaxed);
-  if (screen) platform().live(screen->pixels.data(), screen->width, screen->height);
+  if (screen && !screen_presented) platform().live(screen->pixels.data(), screen->width, screen->height);
 }
 
 void live_screen_if_wanted() {
@@ -400,13 +402,16 @@ void screen_set(image_handle handle, src_loc loc) {
   if (handle == 0) return;
   rt::screen = img;
   rt::screen_handle = handle;
+  rt::screen_presented = false;
   rt::dest_handle = 0;
   rt::source_handle = 0;
 }
 
 void screen_display() {
   image* s = rt::screen;
-  if (s) platform().present(s->pixels.data(), s->width, s->height);
+  if (!s) return;
+  platform().present(s->pixels.data(), s->width, s->height);
+  rt::screen_presented = true;
 }
 
 void screen_want_live() { rt::live_wanted.store(true, std::memory_order_relaxed); }
