@@ -11,10 +11,22 @@
 #include <functional>
 #include <new>
 #include <string>
+#include <string_view>
 
 #include "runtime.hpp"
 
 enum class end_reason { escape, close, error, frames };
+
+// A runtime error as its box shows it. The texts stay valid for the call only; they are built
+// without allocating, so that lack of memory can still be reported.
+struct error_report {
+  int number = 0;
+  unsigned line = 0;
+  const char* message = "";   // error_message(number)
+  std::string_view title;     // "Unhandled Error #..." or "Critical Error #..."
+  std::string_view text;
+  bool critical = false;      // OK only, and the program then ends
+};
 
 struct platform_backend {
   virtual ~platform_backend() = default;
@@ -36,14 +48,16 @@ struct platform_backend {
   virtual bool key_pop(std::string& key) = 0;
   virtual bool key_held(std::int32_t code) = 0;
 
-  // Error boxes: true for "yes". A critical box has only OK.
-  virtual bool error_box(const std::string& title, const std::string& text, bool critical) = 0;
+  // Error boxes: true for "yes". A critical box has only OK. Called with no memory to spare
+  // when the error is the lack of it.
+  virtual bool error_box(const error_report& report) = 0;
 
   // The seed actually used for num_randomize(requested).
   virtual double seed_for(double requested) { return requested; }
 
-  // Trace lines ("<frames> <event>"); dropped unless the backend traces.
-  virtual void trace(const std::string& /*event*/) {}
+  // Trace lines ("<frames> <event>"); dropped unless the backend traces. Also called with no
+  // memory to spare (the error line of error 7).
+  virtual void trace(std::string_view /*event*/) {}
 
   // Ends the program; does not return to the caller.
   [[noreturn]] virtual void end_program(end_reason why) = 0;

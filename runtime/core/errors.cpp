@@ -1,54 +1,79 @@
 // Runtime errors: the report box, its answer and the trace line; the end for lack of memory.
 #include <sys/mman.h>
+#include <unistd.h>
 
-#include <initializer_list>
-#include <string_view>
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
-#include <string>
+#include <string_view>
 
-#include "host.hpp"
 #include "internal.hpp"
 #include "platform.hpp"
 
 namespace rt {
 
-const std::string& program_file_name() {
-  static const std::string name = [] {
-    std::string path = executable_path();
-    if (path.empty()) return std::string("program");
-    std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-  }();
-  return name;
+// Read once into static room, so that the report of error 7 needs no allocation.
+const char* program_file_name() {
+  static const struct name_buffer {
+    char text[256] = "program";
+    name_buffer() {
+      char path[4096];
+      ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+      if (n <= 0) return;
+      path[n] = '\0';
+      const char* slash = std::strrchr(path, '/');
+      const char* file = slash ? slash + 1 : path;
+      std::size_t length = std::min(std::strlen(file), sizeof text - 1);
+      std::memcpy(text, file, length);
+      text[length] = '\0';
+    }
+  } name;
+  return name.text;
 }
 
 namespace {
 
-// Built by appending: GCC 12 misreads chains of std::string + as overlapping copies.
-std::string joined(std::initializer_list<std::string_view> parts) {
-  std::string s;
-  for (std::string_view p : parts) s.append(p);
-  return s;
+// The texts of one report, in static room: the report of a lack of memory must not need any.
+// Only one report is made at a time (the program thread waits for its box), except that a
+// thread-start failure reports from the window thread before the program thread exists.
+struct report_texts {
+  char title[384];
+  char text[512];
+  char trace[96];
+};
+report_texts texts;
+
+void format(char* into, std::size_t size, const char* pattern, ...) __attribute__((format(printf, 3, 4)));
+void format(char* into, std::size_t size, const char* pattern, ...) {
+  va_list args;
+  va_start(args, pattern);
+  std::vsnprintf(into, size, pattern, args);
+  va_end(args);
 }
 
-std::string box_title(const char* kind, int number) {
-  return joined({kind, " Error #", std::to_string(number), " - ", program_file_name()});
+// Fills `texts` and gives the report that names them.
+error_report make_report(int number, unsigned line, bool critical) {
+  const char* message = error_message(number);
+  format(texts.title, sizeof texts.title, "%s Error #%d - %s", critical ? "Critical" : "Unhandled",
+         number, program_file_name());
+  format(texts.text, sizeof texts.text, "Line: %u (in main module)\n%s%s", line, message,
+         critical ? "" : "\nContinue?");
+  return {number, line, message, texts.title, texts.text, critical};
 }
 
-std::string report_text(int number, unsigned line) {
-  return joined({"Line: ", std::to_string(line), " (in main module)\n", error_message(number)});
-}
-
-std::string trace_line(int number, unsigned line, bool yes) {
-  return joined({"error ", std::to_string(number), " line ", std::to_string(line), " answer ", yes ? "yes" : "no"});
+std::string_view trace_line(int number, unsigned line, bool yes) {
+  format(texts.trace, sizeof texts.trace, "error %d line %u answer %s", number, line, yes ? "yes" : "no");
+  return texts.trace;
 }
 
 }  // namespace
 
 [[noreturn]] void raise_critical_line(int number, unsigned line) {
   live_screen_now();
-  platform().error_box(box_title("Critical", number), report_text(number, line), true);
+  platform().error_box(make_report(number, line, true));
   platform().trace(trace_line(number, line, false));
   platform().end_program(end_reason::error);
   std::abort();  // a backend whose end returned
@@ -56,15 +81,7 @@ std::string trace_line(int number, unsigned line, bool yes) {
 
 }  // namespace rt
 
-void report_out_of_memory() {
-  try {
-    rt::raise_critical_line(7, 0);
-  } catch (const std::bad_alloc&) {
-    // Not even the box's text could be had: the end without it.
-  }
-  platform().end_program(end_reason::error);
-  std::abort();  // a backend whose end returned
-}
+void report_out_of_memory() { rt::raise_critical_line(7, 0); }
 
 bool room_for(std::size_t bytes) {
   void* probe = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
@@ -96,10 +113,8 @@ const char* error_message(int number) {
 }
 
 void raise_error(int number, src_loc loc) {
-  std::string text = rt::report_text(number, loc.line());
-  text.append("\nContinue?");
   rt::live_screen_now();
-  bool yes = platform().error_box(rt::box_title("Unhandled", number), text, false);
+  bool yes = platform().error_box(rt::make_report(number, loc.line(), false));
   platform().trace(rt::trace_line(number, loc.line(), yes));
   if (!yes) platform().end_program(end_reason::error);
 }

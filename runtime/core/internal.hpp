@@ -54,7 +54,9 @@ int open_regular_file(const std::string& path);
 
 // The error report with a line known only as a number (the division trap has none).
 [[noreturn]] void raise_critical_line(int number, unsigned line);
-const std::string& program_file_name();
+// The executable's file name ("program" when it cannot be read); needs no allocation after
+// the first call.
+const char* program_file_name();
 
 // The backend of whatever runs with none installed; see quiet_backend.cpp.
 platform_backend& quiet_backend();

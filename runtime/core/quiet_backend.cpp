@@ -20,7 +20,7 @@ struct quiet final : platform_backend {
 
   bool key_pop(std::string&) override { return false; }
   bool key_held(std::int32_t) override { return false; }
-  bool error_box(const std::string&, const std::string&, bool) override { return true; }
+  bool error_box(const error_report&) override { return true; }
 
   [[noreturn]] void end_program(end_reason) override { throw std::runtime_error("program ended"); }
 

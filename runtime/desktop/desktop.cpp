@@ -14,6 +14,8 @@
 #include <GL/freeglut.h>
 #include <SDL.h>
 #include <malloc.h>
+#include <pthread.h>
+#include <sys/prctl.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -49,14 +51,49 @@ namespace {
 
 using steady = std::chrono::steady_clock;
 
-std::string program_name = "grimwatch";
+// The game's name in its own messages, whatever the command line holds.
+constexpr const char* program_name = "grimwatch";
 std::atomic<bool> window_open{false};
 bool gl_only = false;
+// Set once a critical error is being reported: from then on every end is a failed one.
+std::atomic<bool> failing{false};
 
 // Every end is immediate: nothing of the program's needs to outlive it.
 [[noreturn]] void quit(int status) {
   std::fflush(nullptr);
   std::_Exit(status);
+}
+
+// The ends the player or the system brings about (the window closed, Alt+F4, Ctrl+Break, the
+// server gone): a success, unless a critical error is already ending the game.
+[[noreturn]] void quit_by_request() { quit(failing.load() ? 1 : 0); }
+
+// The box library shows its box from a child process, which also holds the game's connection
+// to the X server: left behind, it would keep the box and the game's window on screen. While
+// a box is being shown, a child made then dies with the game, however the game ends.
+pid_t game_pid = 0;
+std::atomic<bool> box_forks{false};
+void box_child_dies_with_game() {
+  if (!box_forks.load()) return;
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (getppid() != game_pid) _exit(1);  // the game ended before the line above took hold
+}
+
+// Room for what the X and GL libraries take when they start, and when the window and its GL
+// context are made (the software renderer, with one thread, included).
+constexpr std::size_t x_room = std::size_t{16} << 20;
+constexpr std::size_t window_room = std::size_t{64} << 20;
+
+// Room for the box library's parent side and for the child that shows the box: without it
+// the toolkit fails inside, and the report is one line instead.
+constexpr std::size_t box_room = std::size_t{24} << 20;
+
+// The one line that stands for a critical error's box that cannot be shown.
+void critical_line(const error_report& report) {
+  char message[128];
+  std::snprintf(message, sizeof message, "%s", report.message);
+  if (message[0] >= 'A' && message[0] <= 'Z') message[0] = static_cast<char>(message[0] - 'A' + 'a');
+  std::fprintf(stderr, "%s: critical error %d: %s\n", program_name, report.number, message);
 }
 
 // PC scan codes of the keys that freeglut reports as special.
@@ -155,13 +192,13 @@ class desktop_backend final : public platform_backend {
     return code >= 0 && code < 256 && held_[static_cast<std::size_t>(code)].load();
   }
 
-  // The box is shown by the window thread; the program waits for the answer.
-  bool error_box(const std::string& title, const std::string& text, bool critical) override {
-    if (std::this_thread::get_id() == window_thread_) return show_box(title, text, critical);
+  // The box is started by the window thread; the program waits for the answer. Nothing here
+  // allocates: the report may be of memory running out.
+  bool error_box(const error_report& report) override {
+    if (report.critical) failing = true;
+    if (std::this_thread::get_id() == window_thread_) return show_box(copy_of(report));
     std::unique_lock lock(mutex_);
-    box_title_ = title;
-    box_text_ = text;
-    box_critical_ = critical;
+    box_ = copy_of(report);
     box_pending_ = true;
     box_done_ = false;
     wake_window();
@@ -169,7 +206,8 @@ class desktop_backend final : public platform_backend {
     return box_answer_;
   }
 
-  [[noreturn]] void end_program(end_reason) override { quit(0); }
+  // A runtime error's end (a critical one, or "no" in its box) is a failed one.
+  [[noreturn]] void end_program(end_reason why) override { quit(why == end_reason::error ? 1 : 0); }
 
   // ------------------------------------------------------------ window thread
   void set_up_gl() {
@@ -231,7 +269,7 @@ class desktop_backend final : public platform_backend {
     bool start_up_released = false;
     for (;;) {
       glutMainLoopEvent();
-      if (x_watch_poll() != x_event::none) quit(0);  // Ctrl+Break, or the window destroyed
+      if (x_watch_poll() != x_event::none) quit_by_request();  // Ctrl+Break, or the window destroyed
       serve();
       int timeout_ms = -1;
       if (!presented()) {
@@ -282,7 +320,7 @@ class desktop_backend final : public platform_backend {
       upload(shown_, width, height);
       display();
     }
-    if (box) answer_box();
+    if (box && !box_showing_.load()) start_box();
   }
 
   void key_typed(unsigned char c) {
@@ -291,7 +329,7 @@ class desktop_backend final : public platform_backend {
   }
   void key_released(unsigned char c) { held_[c] = false; }
   void special_typed(int key) {
-    if (key == GLUT_KEY_F4 && (glutGetModifiers() & GLUT_ACTIVE_ALT)) quit(0);
+    if (key == GLUT_KEY_F4 && (glutGetModifiers() & GLUT_ACTIVE_ALT)) quit_by_request();
     if (int code = scan_code_of(key)) push_key(extended_key(code));
   }
 
@@ -339,54 +377,86 @@ class desktop_backend final : public platform_backend {
     }
   }
 
+  // The box is shown from a thread of its own, so that the window goes on being drawn and
+  // closing it still ends the game while the box waits; with no room for that thread, from
+  // this one.
+  void start_box() {
+    box_showing_ = true;
+    try {
+      std::thread([this] { answer_box(); }).detach();
+    } catch (const std::exception&) {
+      answer_box();
+    }
+  }
+
   void answer_box() {
-    std::string title, text;
-    bool critical = false;
+    box_request request;
     {
       std::lock_guard lock(mutex_);
-      title = std::move(box_title_);
-      text = std::move(box_text_);
-      critical = box_critical_;
+      request = box_;
     }
-    bool yes = true;  // as when no box can be shown
-    try {
-      yes = show_box(title, text, critical);
-    } catch (const std::bad_alloc&) {
-    }
+    bool yes = show_box(request);
     {
       std::lock_guard lock(mutex_);
       box_pending_ = false;
       box_done_ = true;
       box_answer_ = yes;
+      box_showing_ = false;
     }
     box_cv_.notify_all();
   }
 
-  static bool show_box(const std::string& title, const std::string& text, bool critical) {
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    bool video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-    const SDL_MessageBoxButtonData yes_no[] = {
-        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
-        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"}};
-    const SDL_MessageBoxButtonData ok[] = {
-        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 1, "OK"}};
-    SDL_MessageBoxData data{};
-    data.flags = SDL_MESSAGEBOX_ERROR | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
-    data.title = title.c_str();
-    data.message = text.c_str();
-    data.numbuttons = critical ? 1 : 2;
-    data.buttons = critical ? ok : yes_no;
+  // A report copied into fixed room, as the program thread cannot count on memory for it.
+  struct box_request {
+    char title[384] = "";
+    char text[512] = "";
+    error_report report;  // its texts are the two above, once on the window side
+  };
+
+  static box_request copy_of(const error_report& report) {
+    box_request request;
+    std::snprintf(request.title, sizeof request.title, "%.*s", static_cast<int>(report.title.size()),
+                  report.title.data());
+    std::snprintf(request.text, sizeof request.text, "%.*s", static_cast<int>(report.text.size()),
+                  report.text.data());
+    request.report = report;
+    request.report.title = {};
+    request.report.text = {};
+    return request;
+  }
+
+  static bool show_box(const box_request& request) {
+    const error_report& report = request.report;
+    const char* why = "no room for it";
     int hit = -1;
-    int shown = SDL_ShowMessageBox(&data, &hit);
-    std::string why = shown != 0 ? SDL_GetError() : "";
-    if (video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    if (shown != 0) {
-      // No box could be shown: the report still reaches the player, and the game goes on.
-      std::fprintf(stderr, "%s: no error box (%s)\n%s\n%s\n", program_name.c_str(), why.c_str(),
-                   title.c_str(), text.c_str());
-      return true;
+    int shown = -1;
+    if (room_for(box_room)) {
+      SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+      const SDL_MessageBoxButtonData yes_no[] = {
+          {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
+          {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"}};
+      const SDL_MessageBoxButtonData ok[] = {
+          {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 1, "OK"}};
+      SDL_MessageBoxData data{};
+      data.flags = SDL_MESSAGEBOX_ERROR | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
+      data.title = request.title;
+      data.message = request.text;
+      data.numbuttons = report.critical ? 1 : 2;
+      data.buttons = report.critical ? ok : yes_no;
+      box_forks = true;
+      shown = SDL_ShowMessageBox(&data, &hit);
+      box_forks = false;
+      if (shown != 0) why = SDL_GetError();
     }
-    return hit == 1;
+    if (shown == 0) return hit == 1;
+    // No box could be shown: the report still reaches the player. A critical error ends the
+    // game all the same; any other lets it go on.
+    if (report.critical) {
+      critical_line(report);
+    } else {
+      std::fprintf(stderr, "%s: no error box (%s)\n%s\n%s\n", program_name, why, request.title, request.text);
+    }
+    return true;
   }
 
   std::mutex mutex_;
@@ -399,9 +469,10 @@ class desktop_backend final : public platform_backend {
   bool frame_new_ = false;
   bool presented_ = false;
   std::deque<std::string> keys_;
-  std::string box_title_, box_text_;
-  bool box_critical_ = false, box_pending_ = false, box_done_ = false, box_answer_ = false;
+  box_request box_;
+  bool box_pending_ = false, box_done_ = false, box_answer_ = false;
   std::condition_variable box_cv_;
+  std::atomic<bool> box_showing_{false};  // started and not yet answered
   std::array<std::atomic<bool>, 256> held_{};
 
   // Window thread only.
@@ -427,12 +498,12 @@ void on_reshape(int w, int h) { backend->reshape(w, h); }
 void on_key(unsigned char c, int, int) { backend->key_typed(c); }
 void on_key_up(unsigned char c, int, int) { backend->key_released(c); }
 void on_special(int key, int, int) { backend->special_typed(key); }
-void on_close() { quit(0); }
+void on_close() { quit_by_request(); }
 
 // Once the window exists, losing it (or the server) is the window closing.
 [[noreturn]] void window_lost(const char* why) {
-  if (window_open.load()) quit(0);
-  std::fprintf(stderr, "%s: cannot open the game's window: %s\n", program_name.c_str(), why);
+  if (window_open.load()) quit_by_request();
+  std::fprintf(stderr, "%s: cannot open the game's window: %s\n", program_name, why);
   quit(1);
 }
 
@@ -445,7 +516,7 @@ void on_glut_error(const char* format, va_list args) {
 void on_x_gone() { window_lost("the X server refused it"); }
 
 // Ctrl+Break reaches a terminal as an interrupt; it ends the program like a close.
-void on_interrupt(int) { std::_Exit(0); }
+void on_interrupt(int) { std::_Exit(failing.load() ? 1 : 0); }
 
 void change_to_executable_folder() {
   std::string self = executable_path();
@@ -459,14 +530,25 @@ void always_draw_with_gl() { gl_only = true; }
 
 namespace {
 
-int run_desktop(int argc, char** argv, void (*program)()) {
-  if (argc > 0 && argv[0]) program_name = std::filesystem::path(argv[0]).filename().string();
+// Before the window opens: one line.
+int out_of_memory_at_start() {
+  std::fprintf(stderr, "%s: out of memory\n", program_name);
+  return 1;
+}
+
+int run_desktop(void (*program)()) {
   const char* display = std::getenv("DISPLAY");
   if (!display || !*display) {
     std::fprintf(stderr, "%s: no display to open the game's window on (DISPLAY is not set)\n",
-                 program_name.c_str());
+                 program_name);
     return 1;
   }
+  game_pid = getpid();
+  pthread_atfork(nullptr, nullptr, box_child_dies_with_game);
+  // Mesa's software renderer would start a worker thread a core when the GL context is made,
+  // with address space to match; the game never draws through it there (see direct drawing).
+  // A player's own setting is kept.
+  setenv("LP_NUM_THREADS", "0", 0);
   // Xlib's own handlers would call exit while the program, sound and drawing threads run.
   x_handlers_install(on_x_gone);
   // A write to a server that has gone must reach the I/O error handler above, not kill the
@@ -476,15 +558,20 @@ int run_desktop(int argc, char** argv, void (*program)()) {
   // The game takes nothing from its command line; freeglut would read X toolkit options
   // (-display, -geometry, -iconic, ...) from it.
   int glut_argc = 1;
-  char* glut_argv[] = {argc > 0 && argv[0] ? argv[0] : program_name.data(), nullptr};
+  char glut_name[] = "grimwatch";
+  char* glut_argv[] = {glut_name, nullptr};
+  // The X and GL libraries do not survive their allocations failing: short of room for them,
+  // the game says so itself.
+  if (!room_for(x_room)) return out_of_memory_at_start();
   glutInit(&glut_argc, glut_argv);
   glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE);
   glutInitWindowPosition(0, 0);
   glutInitWindowSize(960, 480);
-  glutCreateWindow(program_name.c_str());
+  if (!room_for(window_room)) return out_of_memory_at_start();
+  glutCreateWindow(program_name);
   window_open = true;
   if (glewInit() != GLEW_OK)
-    std::fprintf(stderr, "%s: GLEW found no OpenGL entry points; trying without\n", program_name.c_str());
+    std::fprintf(stderr, "%s: GLEW found no OpenGL entry points; trying without\n", program_name);
 
   x_watch_start();
 
@@ -516,16 +603,10 @@ int run_desktop(int argc, char** argv, void (*program)()) {
   backend->run();
 }
 
-// Before the window opens: one line.
-int out_of_memory_at_start() {
-  std::fprintf(stderr, "%s: out of memory\n", program_name.c_str());
-  return 1;
-}
-
 }  // namespace
 
-int main_entry(int argc, char** argv, void (*program)()) {
-  return start_with_room([&] { return run_desktop(argc, argv, program); }, [] {
+int main_entry(int, char**, void (*program)()) {
+  return start_with_room([&] { return run_desktop(program); }, [] {
     if (window_open.load()) report_out_of_memory();  // the box, shown by the window thread
     return out_of_memory_at_start();
   });

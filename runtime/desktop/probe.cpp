@@ -1,7 +1,7 @@
 // A small program for the desktop backend's window test: it shows the live screen (green)
 // until the first key, then presents blue frames while drawing red between them, and echoes
 // every key and every change of the held Escape key on standard output. The key "!" raises
-// a runtime error, whose box the test answers.
+// a runtime error, whose box the test answers; "#" a critical one.
 #include <cstdio>
 
 #include "desktop.hpp"
@@ -20,6 +20,7 @@ void echo_keys() {
       std::printf("went on after the error\n");
       std::fflush(stdout);
     }
+    if (key == "#") raise_critical(11, src_loc::current());
   }
 }
 

@@ -9,6 +9,7 @@
 #include <exception>
 #include <filesystem>
 #include <new>
+#include <string_view>
 #include <system_error>
 #include <thread>
 
@@ -73,14 +74,14 @@ struct program_ended {
   end_reason why;
 };
 
-const char* reason_name(end_reason why) {
+const char* end_line(end_reason why) {
   switch (why) {
-    case end_reason::escape: return "escape";
-    case end_reason::close: return "close";
-    case end_reason::error: return "error";
-    case end_reason::frames: return "frames";
+    case end_reason::escape: return "end escape";
+    case end_reason::close: return "end close";
+    case end_reason::error: return "end error";
+    case end_reason::frames: return "end frames";
   }
-  return "escape";
+  return "end escape";
 }
 
 class headless_backend final : public platform_backend {
@@ -114,16 +115,27 @@ class headless_backend final : public platform_backend {
   }
   bool key_held(std::int32_t code) override { return code == key_escape && escape_held_; }
 
-  bool error_box(const std::string&, const std::string&, bool) override { return opts_.answer_yes; }
+  bool error_box(const error_report&) override { return opts_.answer_yes; }
   double seed_for(double) override { return opts_.seed; }
 
-  void trace(const std::string& event) override {
+  // Written without allocating: the error line of error 7 must reach the trace.
+  void trace(std::string_view event) override {
     if (!opts_.trace) return;
-    std::string line = std::to_string(frames_) + " " + event;
+    char count[24];
+    int length = std::snprintf(count, sizeof count, "%lld ", static_cast<long long>(frames_));
+    std::string_view head(count, static_cast<std::size_t>(length));
     if (opts_.trace_sink) {
-      opts_.trace_sink(line);
+      try {
+        std::string line(head);
+        line.append(event);
+        opts_.trace_sink(line);
+      } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "grimwatch-headless: no memory for the trace line \"%.*s%.*s\"\n",
+                     static_cast<int>(head.size()), head.data(), static_cast<int>(event.size()), event.data());
+      }
     } else {
-      std::fputs(line.c_str(), stdout);
+      std::fwrite(head.data(), 1, head.size(), stdout);
+      std::fwrite(event.data(), 1, event.size(), stdout);
       std::fputc('\n', stdout);
       std::fflush(stdout);
     }
@@ -212,7 +224,7 @@ run_result run(const options& opts, const std::function<void()>& program) {
   }
 
   result.frames = backend.frames();
-  if (!failure) backend.trace(std::string("end ") + reason_name(result.why));
+  if (!failure) backend.trace(end_line(result.why));
   sound_shutdown();
   platform_install(previous);
   if (failure) std::rethrow_exception(failure);

@@ -23,9 +23,9 @@ namespace {
 // The scripted backend, able to look at the runtime while an error box is up.
 struct watching_backend final : test_backend {
   std::function<void()> during_error;
-  bool error_box(const std::string& title, const std::string& text, bool critical) override {
+  bool error_box(const error_report& report) override {
     if (during_error) during_error();
-    return test_backend::error_box(title, text, critical);
+    return test_backend::error_box(report);
   }
 };
 

@@ -65,7 +65,7 @@ start_probe() {
   xdotool windowfocus "$wid"
 }
 
-# Waits for the probe to end by itself and checks its exit status.
+# Waits for the probe to end by itself and checks its exit status (0, or $2).
 expect_end() {
   for _ in $(seq 100); do
     kill -0 "$pid" 2>/dev/null || break
@@ -75,7 +75,7 @@ expect_end() {
   local status=0
   wait "$pid" || status=$?
   pid=
-  [ $status = 0 ] || fail "$1 ended the program with status $status"
+  [ $status = "${2:-0}" ] || fail "$1 ended the program with status $status, not ${2:-0}"
 }
 
 read -r screen_w screen_h < <(xdpyinfo 2>/dev/null | awk '/dimensions:/ { split($2, d, "x"); print d[1], d[2] }' ||
@@ -123,7 +123,7 @@ wait_line "escape up" || fail "released Escape was not seen"
 grep -qx "key 27" "$work/out" || fail "typed Escape did not reach key_inkey"
 
 # A runtime error shows its box (or, where SDL finds no font for one, its report on standard
-# error); "yes" lets the program go on, "no" ends it.
+# error); "yes" lets the program go on, "no" ends it, a failed end (status 1).
 xdotool type '!'
 box=
 for _ in $(seq 100); do
@@ -146,7 +146,7 @@ if [ -n "$box" ]; then
   [ -n "$box" ] || fail "no second error box"
   xdotool windowfocus "$box"
   xdotool key Escape
-  expect_end "answering no"
+  expect_end "answering no" 1
 else
   wait_line "went on after the error" || fail "the error neither showed a box nor went on"
   grep -q "^Unhandled Error #258 - desktop_backend_probe$" "$work/err" || fail "no error report"

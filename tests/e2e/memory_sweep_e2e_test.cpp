@@ -42,8 +42,8 @@ bool loader_failed(const limited_run& r) {
           starts_with(first, "cannot allocate TLS data structures") || starts_with(first, "Fatal glibc error: "));
 }
 
-// What the harness itself may end with: its frames, the critical error 7 (its report, or the
-// end without one when not even the report's text could be had), or the one line for memory.
+// What the harness itself may end with: its frames, the critical error 7 (its report, whose
+// error line comes right before the end), or the one line for memory.
 std::string fault_of(const limited_run& r) {
   const std::string at = std::to_string(r.kb) + " kB: ";
   if (!r.result.exited) return at + "killed by a signal";
@@ -55,7 +55,11 @@ std::string fault_of(const limited_run& r) {
     if (line.find(" error 7 line ") == std::string::npos || line.find(" answer no") == std::string::npos)
       return at + line;
   const std::string& last = r.result.lines.back();
-  if (last != "3 end frames" && last.substr(last.find(' ') + 1) != "end error") return at + "ended with " + last;
+  if (last == "3 end frames") return "";
+  if (last.substr(last.find(' ') + 1) != "end error") return at + "ended with " + last;
+  const std::size_t n = r.result.lines.size();
+  if (n < 2 || r.result.lines[n - 2].find(" error 7 line ") == std::string::npos)
+    return at + "ended through an error with no error line";
   return "";
 }
 
@@ -67,7 +71,9 @@ TEST(memory_sweep, from_the_loaders_minimum_to_40_mb_the_harness_runs_or_ends_th
   for (int kb = 8000; kb < 11500; kb += 250) levels.push_back(kb);
   // Just above the loader's minimum, where the first allocations fail.
   for (int kb = 11500; kb < 12500; kb += 10) levels.push_back(kb);
-  for (int kb = 12500; kb < 22300; kb += 500) levels.push_back(kb);
+  for (int kb = 12500; kb < 21700; kb += 500) levels.push_back(kb);
+  // Where the report of error 7 once found no room for its own text.
+  for (int kb = 21700; kb < 22300; kb += 10) levels.push_back(kb);
   // Where the pictures and the sounds are reached with the least room: libsndfile opens a file.
   for (int kb = 22300; kb < 22700; kb += 4) levels.push_back(kb);
   for (int kb = 22700; kb <= 40000; kb += 500) levels.push_back(kb);

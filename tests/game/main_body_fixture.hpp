@@ -65,11 +65,11 @@ struct scripted_backend final : platform_backend {
     return true;
   }
   bool key_held(std::int32_t code) override { return code == key_escape && escape_held; }
-  bool error_box(const std::string& title, const std::string& text, bool) override {
-    error_texts.push_back(title + " | " + text);
+  bool error_box(const error_report& report) override {
+    error_texts.push_back(std::string(report.title) + " | " + std::string(report.text));
     return true;
   }
-  void trace(const std::string& event) override { traces.push_back(event); }
+  void trace(std::string_view event) override { traces.emplace_back(event); }
   [[noreturn]] void end_program(end_reason why) override { throw program_ended{why}; }
   bool sound_in_virtual_time() override { return true; }
 

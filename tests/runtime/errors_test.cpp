@@ -73,8 +73,9 @@ TEST_F(errors, critical_has_ok_only_then_ends) {
 #if defined(__x86_64__)
 // A backend that reports on stderr and leaves with status 3, for a child process.
 struct exiting_backend : test_backend {
-  bool error_box(const std::string& title, const std::string&, bool critical) override {
-    std::fprintf(stderr, "%s%s\n", title.c_str(), critical ? " [OK]" : "");
+  bool error_box(const error_report& report) override {
+    std::fprintf(stderr, "%.*s%s\n", static_cast<int>(report.title.size()), report.title.data(),
+                 report.critical ? " [OK]" : "");
     return true;
   }
   [[noreturn]] void end_program(end_reason) override { _exit(3); }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -103,7 +104,27 @@ TEST_F(out_of_memory, what_reaches_the_program_top_is_critical_error_7_with_line
   });
 }
 
-TEST_F(out_of_memory, with_no_room_even_for_the_box_the_program_still_ends) {
+// Keeps what it is handed in fixed room, so that it allocates nothing itself.
+struct fixed_room_backend : test_backend {
+  char title[128] = "", text[128] = "", trace_line[128] = "";
+  bool critical = false;
+  static void keep(char (&into)[128], std::string_view what) {
+    std::size_t n = std::min(what.size(), sizeof into - 1);
+    what.copy(into, n);
+    into[n] = '\0';
+  }
+  bool error_box(const error_report& report) override {
+    keep(title, report.title);
+    keep(text, report.text);
+    critical = report.critical;
+    return true;
+  }
+  void trace(std::string_view event) override { keep(trace_line, event); }
+};
+
+TEST_F(out_of_memory, with_no_room_at_all_the_report_is_still_whole) {
+  fixed_room_backend fixed;
+  platform_install(&fixed);
   bool ended = false;
   try {
     refusing everything(0);
@@ -112,7 +133,12 @@ TEST_F(out_of_memory, with_no_room_even_for_the_box_the_program_still_ends) {
     ended = true;
     EXPECT_EQ(end.why, end_reason::error);
   }
+  platform_install(&backend);
   EXPECT_TRUE(ended);
+  EXPECT_STREQ(fixed.title, "Critical Error #7 - runtime_tests");
+  EXPECT_STREQ(fixed.text, "Line: 0 (in main module)\nOut of memory");
+  EXPECT_TRUE(fixed.critical);
+  EXPECT_STREQ(fixed.trace_line, "error 7 line 0 answer no");
 }
 
 }  // namespace

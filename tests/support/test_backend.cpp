@@ -20,8 +20,8 @@ bool test_backend::key_pop(std::string& key) {
   return true;
 }
 
-bool test_backend::error_box(const std::string& t, const std::string& text, bool critical) {
-  boxes.push_back({t, text, critical});
+bool test_backend::error_box(const error_report& report) {
+  boxes.push_back({std::string(report.title), std::string(report.text), report.critical});
   if (answers.empty()) return true;
   bool yes = answers.front();
   answers.pop_front();

@@ -46,9 +46,9 @@ struct test_backend : platform_backend {
   void delay_seconds(double seconds) override { clock += seconds; }
   bool key_pop(std::string& key) override;
   bool key_held(std::int32_t code) override { return held.count(code) != 0; }
-  bool error_box(const std::string& t, const std::string& text, bool critical) override;
+  bool error_box(const error_report& report) override;
   double seed_for(double requested) override;
-  void trace(const std::string& event) override { traces.push_back(event); }
+  void trace(std::string_view event) override { traces.emplace_back(event); }
   [[noreturn]] void end_program(end_reason why) override { throw test_program_end{why}; }
 
   // The numbers of the errors reported so far, from the box titles.
