@@ -79,14 +79,15 @@ void box_child_dies_with_game() {
   if (getppid() != game_pid) _exit(1);  // the game ended before the line above took hold
 }
 
-// Room for what the X and GL libraries take when they start, and when the window and its GL
-// context are made (the software renderer, with one thread, included).
-constexpr std::size_t x_room = std::size_t{16} << 20;
-constexpr std::size_t window_room = std::size_t{64} << 20;
+// Room for what the X and GL libraries map when they start (Mesa's software driver and the
+// LLVM it links come to about 205 MB), and then for making the window and its GL context.
+// Short of these, they fail inside, some of them by a crash.
+constexpr std::size_t x_room = std::size_t{232} << 20;
+constexpr std::size_t window_room = std::size_t{16} << 20;
 
-// Room for the box library's parent side and for the child that shows the box: without it
-// the toolkit fails inside, and the report is one line instead.
-constexpr std::size_t box_room = std::size_t{24} << 20;
+// Room for the box library's side of the box in this process (the box itself is drawn by its
+// child, whose failure the library reports): without it, the report is one line instead.
+constexpr std::size_t box_room = std::size_t{4} << 20;
 
 // The one line that stands for a critical error's box that cannot be shown.
 void critical_line(const error_report& report) {
