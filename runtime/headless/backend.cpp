@@ -8,6 +8,7 @@
 #include <deque>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <new>
 #include <string_view>
 #include <system_error>
@@ -146,6 +147,7 @@ class headless_backend final : public platform_backend {
   bool sound_in_virtual_time() override { return true; }
 
   std::int64_t frames() const { return frames_; }
+  std::int64_t snapshots_failed() const { return snapshots_failed_; }
 
  private:
   // Right after presented frame frames_ (or at start): what the script gives frame + 1.
@@ -178,15 +180,26 @@ class headless_backend final : public platform_backend {
     std::filesystem::path path = std::filesystem::path(opts_.out) / name.data();
     std::error_code ec;
     std::filesystem::create_directories(opts_.out, ec);
-    if (!stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4))
-      std::fprintf(stderr, "grimwatch-headless: could not write %s\n", path.c_str());
+    // Encoded in memory first: stbi_write_png would not tell a full disk from a whole file.
+    int size = 0;
+    const std::unique_ptr<unsigned char, free_png> png(
+        stbi_write_png_to_mem(rgba.data(), width * 4, width, height, 4, &size));
+    std::string error = "no memory to encode it";
+    if (png && write_whole_file(path.string(), {png.get(), static_cast<std::size_t>(size)}, error)) return;
+    ++snapshots_failed_;
+    std::fprintf(stderr, "grimwatch-headless: could not write \"%s\": %s\n", path.c_str(), error.c_str());
   }
+
+  struct free_png {
+    void operator()(unsigned char* p) const { std::free(p); }
+  };
 
   const options& opts_;
   virtual_clock clock_;
   std::int64_t frames_ = 0;
   std::deque<std::string> keys_;
   bool escape_held_ = false;
+  std::int64_t snapshots_failed_ = 0;
 };
 
 }  // namespace
@@ -224,6 +237,7 @@ run_result run(const options& opts, const std::function<void()>& program) {
   }
 
   result.frames = backend.frames();
+  result.snapshots_failed = backend.snapshots_failed();
   if (!failure) backend.trace(end_line(result.why));
   sound_shutdown();
   platform_install(previous);
@@ -276,9 +290,10 @@ int harness_entry(int argc, char** argv, void (*program)()) {
     return 2;
   }
   opts.assets.clear();  // already there
-  run(opts, program);
+  const run_result result = run(opts, program);
   std::fflush(stdout);
-  return 0;
+  // The run still goes to its end, but one that lost a snapshot did not do what it was asked.
+  return result.snapshots_failed > 0 ? 1 : 0;
 }
 
 // The game ended before it began: one line, and the status of every other end.

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -61,11 +62,17 @@ class virtual_clock {
 struct run_result {
   end_reason why = end_reason::escape;
   std::int64_t frames = 0;  // presented when the program ended
+  std::int64_t snapshots_failed = 0;  // asked for but not written whole, each named on standard error
 };
 
 // Installs the backend, runs `program` on a program thread of its own until it ends, and
 // puts the previous backend back. A program that returns counts as ending "escape".
 run_result run(const options& opts, const std::function<void()>& program);
+
+// Writes `bytes` to `path` (made, or emptied first) and closes it. False with the reason,
+// the errno text where there is one, when any of it could not be written; a regular file
+// left cut short is removed.
+bool write_whole_file(const std::string& path, std::span<const unsigned char> bytes, std::string& error);
 
 // The whole harness: parse, change to the assets folder, run. Returns the exit status.
 int main_entry(int argc, char** argv, void (*program)());

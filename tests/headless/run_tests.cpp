@@ -2,9 +2,11 @@
 // answers and seeds.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <system_error>
 
 #include <unistd.h>
 
@@ -226,6 +228,24 @@ TEST_F(HeadlessSnapshots, WritesThePresentedFramesAsRgba) {
   const unsigned char* last = px + (960 * 480 - 1) * 4;
   EXPECT_EQ(std::vector<int>(last, last + 4), (std::vector<int>{0x02, 0x03, 0x04, 0x01}));
   stbi_image_free(px);
+}
+
+TEST_F(HeadlessSnapshots, OneThatCannotBeWrittenIsNamedAndCountedAndTheRunGoesOn) {
+  options opts;
+  opts.frames = 3;
+  opts.out = (dir / "shots").string();
+  opts.snaps = {{1, 3}};
+  std::filesystem::create_directories(dir / "shots" / "frame-000002.png");  // its name taken by a folder
+  ::testing::internal::CaptureStderr();
+  auto run = run_traced(opts, present_forever);
+  const std::string errors = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(run.result.snapshots_failed, 1);
+  EXPECT_EQ(run.result.why, end_reason::frames);
+  EXPECT_EQ(run.lines, std::vector<std::string>{"3 end frames"});
+  EXPECT_EQ(errors, "grimwatch-headless: could not write \"" + (dir / "shots" / "frame-000002.png").string() +
+                        "\": " + std::generic_category().message(EISDIR) + "\n");
+  EXPECT_TRUE(std::filesystem::exists(dir / "shots" / "frame-000001.png"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "shots" / "frame-000003.png"));
 }
 
 }  // namespace
