@@ -4,7 +4,8 @@
 //   records    the mix rate, and what is kept of each open sound
 //   output     the audio device, or a loopback device rendered in virtual or in real time
 //   handles    the open sounds by handle, and their trace lines
-//   decoding   a file checked (room, a cut, its claimed length), then read to its real end
+//   decoding   a file checked (room, a cut, its channels, rate and claimed length), then read
+//              to its real end
 //   calls      sound_open to sound_shutdown, as runtime.hpp declares them
 #include <AL/al.h>
 #include <AL/alc.h>
@@ -348,6 +349,13 @@ bool mp3_cut(int fd) {
 // The most a sound may hold: a header that claims more is garbage, and so is a file that
 // turns out to hold more.
 constexpr sf_count_t most_seconds = 2 * 60 * 60;
+// What the device plays: up to 7.1, at rates from the lowest OpenAL Soft runs a device at to
+// the highest audio hardware offers (a buffer takes any rate from 1 Hz, but far below 8 kHz
+// plays at the wrong speed). A header past these is garbage, and a thousand channels would
+// size one piece of the decoder's floats at 65 MB.
+constexpr int most_channels = 8;
+constexpr int lowest_rate = 8000;
+constexpr int highest_rate = 192000;
 // The samples' first room: what the header claims, but no more than this, so a false claim
 // costs nothing; past it the buffer grows as samples arrive.
 constexpr std::size_t first_room = std::size_t{1} << 22;
@@ -395,7 +403,8 @@ bool decode(const std::string& file, decoded& out, src_loc loc) {
   SF_INFO info{};
   SNDFILE* f = sf_open_fd(fd, SFM_READ, &info, SF_TRUE);  // closes fd, also when it fails
   if (!f) return false;
-  bool ok = info.frames > 0 && info.channels > 0 && info.samplerate > 0 &&
+  bool ok = info.frames > 0 && info.channels > 0 && info.channels <= most_channels &&
+            info.samplerate >= lowest_rate && info.samplerate <= highest_rate &&
             info.frames <= most_seconds * info.samplerate;
   try {
     ok = ok && !looks_truncated(f) && read_samples(f, info, out);

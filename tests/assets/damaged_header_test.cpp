@@ -1,19 +1,24 @@
-// The built music with a false frame count in its MP3 tag: opened for what it holds, in a few
-// MB of address space, and refused when the count claims more than a sound may hold.
+// Sounds whose headers lie, opened for what they hold or refused quietly, in little room.
+// The built music with a false frame count in its MP3 tag opens in a few MB of address space,
+// and fails when the count claims more than a sound may hold; a WAV claiming more channels or
+// another rate than the device plays fails.
 #include <AL/al.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 
 #include "test_backend.hpp"
+#include "test_wav.hpp"
 
 namespace {
 
@@ -118,13 +123,17 @@ opened open_patched_music(std::uint32_t frames, std::string& name) {
   return o;
 }
 
-class DamagedMusicHeader : public ::testing::Test {
+class LittleRoom : public ::testing::Test {
  protected:
   void SetUp() override {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer needs far more address space than the limit here";
 #endif
   }
+};
+
+class DamagedMusicHeader : public LittleRoom {
+ protected:
   std::string file;
 };
 
@@ -145,6 +154,91 @@ TEST_F(DamagedMusicHeader, AClaimPastTwoHoursIsAFailedSoundWithNoBox) {
   EXPECT_EQ(o.handle, 0);
   EXPECT_EQ(o.boxes, 0);
   EXPECT_EQ(o.trace, "sound \"" + file + "\" failed");
+}
+
+// The test WAV, half a second of 8 kHz mono, with its format chunk claiming `channels` and
+// `rate`; block size and byte rate agree with them, so the claim is all that is wrong. Short
+// enough that even at 1 Hz it claims less than a sound may hold.
+fs::path patched_wav(std::uint32_t channels, std::uint32_t rate) {
+  const fs::path path = fs::temp_directory_path() / ("grimwatch_damaged_" + std::to_string(::getpid()) + "_" +
+                                                     std::to_string(channels) + "_" + std::to_string(rate) + ".wav");
+  write_square_wav(path, 0.5);
+  std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+  auto put = [&](std::streamoff at, std::uint64_t value, int bytes) {
+    f.seekp(at);
+    for (int i = 0; i < bytes; ++i) f.put(static_cast<char>(value >> (8 * i) & 0xFFu));
+  };
+  put(22, channels, 2);
+  put(24, rate, 4);
+  put(28, std::uint64_t{rate} * channels * 2, 4);
+  put(32, channels * 2, 2);
+  return path;
+}
+
+// The square wave's 8,000 bytes of samples, read as `channels` 16-bit channels at `rate`.
+double claimed_seconds(std::uint32_t channels, std::uint32_t rate) {
+  return static_cast<double>(8000 / (2 * channels)) / rate;
+}
+
+struct wav_case {
+  const char* label;
+  std::uint32_t channels;
+  std::uint32_t rate;
+  bool opens;
+};
+
+void PrintTo(const wav_case& c, std::ostream* out) { *out << c.channels << " channels at " << c.rate << " Hz"; }
+
+class DamagedWavHeader : public ::testing::TestWithParam<wav_case> {
+ protected:
+  static void TearDownTestSuite() { sound_shutdown(); }
+};
+
+TEST_P(DamagedWavHeader, PastWhatTheDeviceTakesIsAFailedSoundWithNoBox) {
+  const wav_case& c = GetParam();
+  const fs::path file = patched_wav(c.channels, c.rate);
+  scoped_test_backend installed;
+  sound_handle handle = -1;
+  try {
+    handle = sound_open(file.string());
+  } catch (const test_program_end&) {
+  }
+  fs::remove(file);
+  EXPECT_TRUE(installed.backend.boxes.empty()) << installed.backend.boxes.front().title;
+  ASSERT_FALSE(installed.backend.traces.empty());
+  EXPECT_EQ(installed.backend.traces.back(), "sound \"" + file.string() + (c.opens ? "\" opened" : "\" failed"));
+  if (c.opens) {
+    EXPECT_GT(handle, 0);
+    EXPECT_NEAR(newest_sound_seconds(), claimed_seconds(c.channels, c.rate), 1e-6);
+  } else {
+    EXPECT_EQ(handle, 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Assets, DamagedWavHeader,
+                         ::testing::Values(wav_case{"eight_channels", 8, 8000, true},
+                                           wav_case{"nine_channels", 9, 8000, false},
+                                           wav_case{"a_thousand_channels", 1000, 8000, false},
+                                           wav_case{"the_most_channels_a_header_holds", 65535, 8000, false},
+                                           wav_case{"the_lowest_rate", 1, 8000, true},
+                                           wav_case{"just_below_the_lowest_rate", 1, 7999, false},
+                                           wav_case{"one_hertz", 1, 1, false},
+                                           wav_case{"the_highest_rate", 1, 192000, true},
+                                           wav_case{"just_above_the_highest_rate", 1, 192001, false},
+                                           wav_case{"the_highest_rate_libsndfile_passes", 1, 2147483647, false}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(LittleRoom, AThousandChannelsFailInTheRoomEightChannelsOpenIn) {
+  // 1,000 channels would take 65 MB for one piece of the decoder's floats.
+  for (const std::uint32_t channels : {8u, 1000u}) {
+    const fs::path file = patched_wav(channels, 8000);
+    const opened o = open_with_room(file, 8u << 20);
+    fs::remove(file);
+    ASSERT_TRUE(o.reported) << "the child ended without a word";
+    EXPECT_EQ(o.boxes, 0) << channels;
+    EXPECT_EQ(o.handle > 0, channels == 8) << channels;
+    EXPECT_EQ(o.trace, "sound \"" + file.string() + (channels == 8 ? "\" opened" : "\" failed"));
+  }
 }
 
 }  // namespace
