@@ -87,7 +87,7 @@ constexpr std::size_t window_room = std::size_t{16} << 20;
 
 // Room for the box library's side of the box in this process (the box itself is drawn by its
 // child, whose failure the library reports): without it, the report is one line instead.
-constexpr std::size_t box_room = std::size_t{4} << 20;
+constexpr std::size_t box_room = std::size_t{1} << 20;
 
 // The one line that stands for a critical error's box that cannot be shown.
 void critical_line(const error_report& report) {
@@ -147,6 +147,9 @@ class desktop_backend final : public platform_backend {
   }
 
   void present(const colour32* pixels, int width, int height) override {
+    // A window that has no room to show frames would leave the game running unseen: that is
+    // the program's lack of memory too, and it ends the same way, through error 7.
+    if (window_short_.load()) throw std::bad_alloc();
     if (!pixels || width <= 0 || height <= 0) return;
     {
       std::lock_guard lock(mutex_);
@@ -238,7 +241,8 @@ class desktop_backend final : public platform_backend {
   // pixel, so only a window with no picture yet is cleared.
   void display() {
     if (direct_) {
-      direct_draw(drawn_.data(), drawn_width_, drawn_height_, window_width_, window_height_);
+      if (!direct_draw(drawn_.data(), drawn_width_, drawn_height_, window_width_, window_height_))
+        window_short_ = true;
       return;
     }
     if (texture_width_ <= 0) {
@@ -370,6 +374,7 @@ class desktop_backend final : public platform_backend {
     if (width != texture_width_ || height != texture_height_) {
       glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, width, height, 0, GL_BGRA,
                    GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
+      if (glGetError() == GL_OUT_OF_MEMORY) window_short_ = true;
       texture_width_ = width;
       texture_height_ = height;
     } else {
@@ -474,6 +479,7 @@ class desktop_backend final : public platform_backend {
   bool box_pending_ = false, box_done_ = false, box_answer_ = false;
   std::condition_variable box_cv_;
   std::atomic<bool> box_showing_{false};  // started and not yet answered
+  std::atomic<bool> window_short_{false};  // the window thread found no room to draw
   std::array<std::atomic<bool>, 256> held_{};
 
   // Window thread only.

@@ -97,11 +97,11 @@ bool direct_drawing_fits() {
          visual->red_mask == 0xFF0000 && visual->green_mask == 0xFF00 && visual->blue_mask == 0xFF;
 }
 
-void direct_draw(const std::uint32_t* pixels, int width, int height, int window_width,
+bool direct_draw(const std::uint32_t* pixels, int width, int height, int window_width,
                  int window_height) {
   Display* display = glXGetCurrentDisplay();
   GLXDrawable window = glXGetCurrentDrawable();
-  if (!display || !window || window_width <= 0 || window_height <= 0) return;
+  if (!display || !window || window_width <= 0 || window_height <= 0) return true;
   if (!direct.image || direct.image->width != window_width || direct.image->height != window_height) {
     if (direct.image) {
       direct.image->data = nullptr;  // the pixels are ours
@@ -114,19 +114,19 @@ void direct_draw(const std::uint32_t* pixels, int width, int height, int window_
     try {
       direct.pixels.assign(static_cast<std::size_t>(window_width) * static_cast<std::size_t>(window_height), 0);
     } catch (const std::bad_alloc&) {
-      return;  // no room for the picture: the window stays as it is, and a later draw tries again
+      return false;
     }
     direct.image = XCreateImage(display, attributes.visual, 24, ZPixmap, 0,
                                 reinterpret_cast<char*>(direct.pixels.data()),
                                 static_cast<unsigned>(window_width), static_cast<unsigned>(window_height),
                                 32, window_width * 4);
-    if (!direct.image) return;
+    if (!direct.image) return false;
     direct.image->byte_order = LSBFirst;  // as the pixels lie in memory here
     direct.staging = XCreatePixmap(display, window, static_cast<unsigned>(window_width),
                                    static_cast<unsigned>(window_height), 24);
     if (!direct.gc) direct.gc = XCreateGC(display, window, 0, nullptr);
   }
-  if (direct.image->bits_per_pixel != 32) return;
+  if (direct.image->bits_per_pixel != 32) return true;
   const auto w = static_cast<std::size_t>(window_width);
   std::uint32_t* out = direct.pixels.data();
   if (pixels && width > 0 && height > 0) {
@@ -135,7 +135,7 @@ void direct_draw(const std::uint32_t* pixels, int width, int height, int window_
       try {
         direct.column_source.resize(w);
       } catch (const std::bad_alloc&) {
-        return;
+        return false;
       }
       direct.columns_for = width;
       for (std::size_t x = 0; x < w; ++x)
@@ -162,6 +162,7 @@ void direct_draw(const std::uint32_t* pixels, int width, int height, int window_
   XPutImage(display, direct.staging, direct.gc, direct.image, 0, 0, 0, 0, width_x, height_x);
   XCopyArea(display, direct.staging, window, direct.gc, 0, 0, width_x, height_x, 0, 0);
   XFlush(display);
+  return true;
 }
 
 }  // namespace desktop

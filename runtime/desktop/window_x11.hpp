@@ -21,8 +21,9 @@ void wait_for_window(int wake_fd, int timeout_ms);
 bool direct_drawing_fits();
 
 // Stretches `pixels` (0xAARRGGBB, width x height) over the whole window, nearest pixel,
-// aspect not kept, and puts the result on it.
-void direct_draw(const std::uint32_t* pixels, int width, int height, int window_width,
+// aspect not kept, and puts the result on it. False when there was no memory for the
+// window's picture, which then stays as it was.
+bool direct_draw(const std::uint32_t* pixels, int width, int height, int window_width,
                  int window_height);
 
 }  // namespace desktop

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # The real game in a real window under Xvfb: the title row and the board show, a typed
-# letter moves the highlight, and holding Escape ends the game with status 0.
+# letter moves the highlight, and holding Escape ends the game with status 0. On Xvfb's
+# software renderer the game starts none of its idle worker threads, unless the player's
+# environment asks for them.
 # $1: the folder of the executables.
 set -euo pipefail
 
 source "$(dirname "$0")/game_under_xvfb.bash"
 
-"$bin/grimwatch" >"$work/out.txt" 2>&1 &
+env -u LP_NUM_THREADS "$bin/grimwatch" >"$work/out.txt" 2>&1 &
 game_pid=$!
 
 # Counts the screen pixels of one colour inside a box given in game pixels (960 x 480),
@@ -70,6 +72,20 @@ xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --syn
 xdotool key --clearmodifiers q
 wait_for highlight_q 0 0 255 576 320 584 336
 
+# The software renderer's workers, by their thread names.
+renderer_threads() { cat /proc/"$game_pid"/task/*/comm 2>/dev/null | grep -c '^llvmpipe' || true; }
+echo "threads while playing: $(grep '^Threads:' /proc/"$game_pid"/status | awk '{print $2}')"
+[ "$(renderer_threads)" = 0 ] || { echo "the software renderer started $(renderer_threads) worker threads"; exit 1; }
+
 # Holding Escape ends the game.
 end_with_escape
+
+# A player's own setting is kept.
+LP_NUM_THREADS=2 "$bin/grimwatch" >"$work/out.txt" 2>&1 &
+game_pid=$!
+wait_for board_again 255 255 0 0 256 960 272
+[ "$(renderer_threads)" = 2 ] || { echo "with LP_NUM_THREADS=2 the renderer has $(renderer_threads) workers"; exit 1; }
+kill "$game_pid"
+wait "$game_pid" || true
+game_pid=""
 echo "smoke test passed"
