@@ -14,7 +14,7 @@ if [ "${1:-}" = "--thread" ]; then
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGRIMWATCH_TSAN=ON -DGRIMWATCH_BENCH=OFF \
     -DGRIMWATCH_WERROR="${GRIMWATCH_WERROR:-OFF}"
   cmake --build "$build" -j "$(nproc)" --target runtime_tests headless_backend_tests backdrops_tests \
-    grimwatch desktop_pace_probe
+    grimwatch desktop_pace_probe desktop_backend_probe
   reports=$PWD/$build/tsan-reports
   rm -rf "$reports" && mkdir -p "$reports"
   export TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/tsan.supp log_path=$reports/report ${TSAN_OPTIONS:-}"
@@ -23,7 +23,7 @@ if [ "${1:-}" = "--thread" ]; then
   TSAN_OPTIONS="$TSAN_OPTIONS report_signal_unsafe=0" "$build/tests/runtime_tests"
   "$build/tests/headless_backend_tests"
   "$build/tests/backdrops_tests"
-  for script in game_smoke present_pace window_gone; do
+  for script in game_smoke present_pace window_gone error_end; do
     GRIMWATCH_SLOW_BUILD=1 bash "tests/desktop/$script.sh" "$build/bin"
   done
   if [ -n "$(ls -A "$reports")" ]; then

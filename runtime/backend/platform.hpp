@@ -55,6 +55,9 @@ struct platform_backend {
   // The seed actually used for num_randomize(requested).
   virtual double seed_for(double requested) { return requested; }
 
+  // The program's name in its one-line messages on standard error, whatever it was started as.
+  virtual const char* message_name() { return "grimwatch"; }
+
   // Trace lines ("<frames> <event>"); dropped unless the backend traces. Also called with no
   // memory to spare (the error line of error 7).
   virtual void trace(std::string_view /*event*/) {}

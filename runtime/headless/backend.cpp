@@ -118,6 +118,7 @@ class headless_backend final : public platform_backend {
 
   bool error_box(const error_report&) override { return opts_.answer_yes; }
   double seed_for(double) override { return opts_.seed; }
+  const char* message_name() override { return "grimwatch-headless"; }
 
   // Written without allocating: the error line of error 7 must reach the trace.
   void trace(std::string_view event) override {

@@ -115,7 +115,7 @@ class audio_output {
       bool found = open_default();
       chatter.end(found);
       if (!context_)
-        std::fprintf(stderr, "%s: no sound device; sound is silent\n", program_invocation_short_name);
+        std::fprintf(stderr, "%s: no sound device; sound is silent\n", platform().message_name());
     }
     if (!context_) open_loopback();
     if (!context_) return false;

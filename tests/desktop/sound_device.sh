@@ -8,9 +8,9 @@ set -euo pipefail
 source "$(dirname "$0")/game_under_xvfb.bash"
 
 # Runs the game with the given environment for a few seconds, then holds Escape; its
-# standard error ends up in $work/err.txt.
+# standard error ends up in $work/err.txt. $as, when set, is the name it is started as.
 play() {
-  env "$@" "$bin/grimwatch" >"$work/out.txt" 2>"$work/err.txt" &
+  env "$@" bash -c 'exec -a "$0" "$1"' "${as-$bin/grimwatch}" "$bin/grimwatch" >"$work/out.txt" 2>"$work/err.txt" &
   game_pid=$!
   local window
   window="$(xdotool search --sync --name 'Halloween Grimwatch: Murkletterix Puzzle' | head -1)"
@@ -21,15 +21,20 @@ play() {
   end_with_escape
 }
 
-# No device: OpenAL Soft may use only ALSA, and ALSA knows no devices at all.
+# No device: OpenAL Soft may use only ALSA, and ALSA knows no devices at all. The line names
+# the game whatever it was started as: its path, nothing, or a name of 100 kB.
 : >"$work/no-devices.conf"
-play ALSOFT_DRIVERS=alsa ALSA_CONFIG_PATH="$work/no-devices.conf"
 expected="grimwatch: no sound device; sound is silent"
-if [ "$(cat "$work/err.txt")" != "$expected" ]; then
-  echo "with no sound device, standard error should be only \"$expected\"; it was:"
-  cat "$work/err.txt"
-  exit 1
-fi
+long_name=$(head -c 100000 /dev/zero | tr '\0' x)
+for as in "$bin/grimwatch" "" "$long_name"; do
+  play ALSOFT_DRIVERS=alsa ALSA_CONFIG_PATH="$work/no-devices.conf"
+  if [ "$(cat "$work/err.txt")" != "$expected" ]; then
+    echo "with no sound device, started as \"${as:0:40}\" (${#as} bytes), standard error should be only \"$expected\"; it was:"
+    head -c 300 "$work/err.txt"
+    exit 1
+  fi
+done
+unset as
 
 # A device that exists: the library's messages stay, and ours does not appear.
 printf '[wave]\nfile = %s\n' "$work/heard.wav" >"$work/wave.conf"
