@@ -49,35 +49,6 @@ wait_colour() {
 # Asks the window to close the way a window manager does (WM_DELETE_WINDOW).
 wm_close() { python3 "$(dirname "$0")/x_tools.py" wm-close "$1"; }
 
-# The id of the top-level window with this exact title; xwininfo, as the box's title is a
-# UTF-8 WM_NAME that xdotool's search skips.
-find_window() {
-  xwininfo -root -tree | awk -v title="\"$1\":" 'index($0, title) { print $1; exit }'
-}
-
-start_probe() {
-  : > "$work/out"
-  "$probe" > "$work/out" 2> "$work/err" &
-  pid=$!
-  wid=$(timeout 10 xdotool search --sync --name "grimwatch desktop probe" | head -1) ||
-    fail "no probe window"
-  wait_line ready || fail "the probe did not start"
-  xdotool windowfocus "$wid"
-}
-
-# Waits for the probe to end by itself and checks its exit status (0, or $2).
-expect_end() {
-  for _ in $(seq 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.05
-  done
-  kill -0 "$pid" 2>/dev/null && fail "$1 did not end the program"
-  local status=0
-  wait "$pid" || status=$?
-  pid=
-  [ $status = "${2:-0}" ] || fail "$1 ended the program with status $status, not ${2:-0}"
-}
-
 read -r screen_w screen_h < <(xdpyinfo 2>/dev/null | awk '/dimensions:/ { split($2, d, "x"); print d[1], d[2] }' ||
                               echo "1024 768")
 corners="0,0 $((screen_w - 1)),0 0,$((screen_h - 1)) $((screen_w - 1)),$((screen_h - 1)) $((screen_w / 2)),$((screen_h / 2))"

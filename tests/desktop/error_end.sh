@@ -12,20 +12,9 @@ source "$(dirname "$0")/probe_under_xvfb.bash"
 
 box_title="Critical Error #11 - desktop_backend_probe"
 
-# The id of the top-level window with this exact title (xwininfo: the box's title is a UTF-8
-# WM_NAME that xdotool's search skips).
-find_window() {
-  xwininfo -root -tree | awk -v title="\"$1\":" 'index($0, title) { print $1; exit }'
-}
-
-start_probe() {
-  : > "$work/out"
-  "$probe" > "$work/out" 2> "$work/err" &
-  pid=$!
-  wid=$(timeout 10 xdotool search --sync --name "grimwatch desktop probe" | head -1) ||
-    fail "no probe window"
-  wait_line ready || fail "the probe did not start"
-  xdotool windowfocus "$wid"
+# The probe, past its first key.
+start_probe_going() {
+  start_probe
   xdotool type g
   wait_line go || fail "the first key did not arrive"
 }
@@ -64,31 +53,17 @@ expect_all_gone() {
   fail "$what left something behind"
 }
 
-# Waits for the probe to end and checks its status.
-expect_status() {
-  local what=$1 want=$2
-  for _ in $(seq 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.05
-  done
-  kill -0 "$pid" 2>/dev/null && fail "$what did not end the program"
-  local status=0
-  wait "$pid" || status=$?
-  pid=
-  [ "$status" = "$want" ] || fail "$what ended the program with status $status, not $want"
-}
-
 # ---- OK in the box: a failed end
-start_probe
+start_probe_going
 raise_critical
 xdotool windowfocus "$box"
 xdotool key Return
-expect_status "OK in the critical error's box" 1
+expect_end "OK in the critical error's box" 1
 expect_all_gone "OK in the critical error's box"
 
 # ---- the program ended by a signal while its box is up
 for signal in TERM INT HUP KILL; do
-  start_probe
+  start_probe_going
   raise_critical
   [ "$(probe_processes | wc -l)" -ge 2 ] || echo "note: the box has no process of its own here"
   kill "-$signal" "$pid"
@@ -96,10 +71,10 @@ for signal in TERM INT HUP KILL; do
 done
 
 # ---- its window closed while the box is up: the end is still a failed one
-start_probe
+start_probe_going
 raise_critical
 python3 "$(dirname "$0")/x_tools.py" wm-close "$wid"
-expect_status "closing the window while the box is up" 1
+expect_end "closing the window while the box is up" 1
 expect_all_gone "closing the window while the box is up"
 
 echo "critical error end test passed"

@@ -1,6 +1,7 @@
 # Shared by the desktop probe tests, sourced once `probe` (the probe's path) and `screen`
 # (Xvfb's WIDTHxHEIGHT) are set: the script runs again inside Xvfb, gets a scratch folder
 # $work, and the probe started as $pid, writing $work/out and $work/err, is ended with it.
+# Also the backend probe's start, its end, and top-level windows found by title.
 [ -x "$probe" ] || { echo "no $probe"; exit 1; }
 
 if [ -z "${GRIMWATCH_UNDER_XVFB:-}" ]; then
@@ -31,4 +32,34 @@ wait_line() {
     sleep 0.05
   done
   return 1
+}
+
+# The id of the top-level window with this exact title; xwininfo, as the box's title is a
+# UTF-8 WM_NAME that xdotool's search skips.
+find_window() {
+  xwininfo -root -tree | awk -v title="\"$1\":" 'index($0, title) { print $1; exit }'
+}
+
+# Starts the backend probe and waits for its window and its "ready".
+start_probe() {
+  : > "$work/out"
+  "$probe" > "$work/out" 2> "$work/err" &
+  pid=$!
+  wid=$(timeout 10 xdotool search --sync --name "grimwatch desktop probe" | head -1) ||
+    fail "no probe window"
+  wait_line ready || fail "the probe did not start"
+  xdotool windowfocus "$wid"
+}
+
+# Waits for the probe to end by itself and checks its exit status (0, or $2).
+expect_end() {
+  for _ in $(seq 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  kill -0 "$pid" 2>/dev/null && fail "$1 did not end the program"
+  local status=0
+  wait "$pid" || status=$?
+  pid=
+  [ $status = "${2:-0}" ] || fail "$1 ended the program with status $status, not ${2:-0}"
 }
