@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -46,26 +45,18 @@ struct report_texts {
 };
 report_texts texts;
 
-void format(char* into, std::size_t size, const char* pattern, ...) __attribute__((format(printf, 3, 4)));
-void format(char* into, std::size_t size, const char* pattern, ...) {
-  va_list args;
-  va_start(args, pattern);
-  std::vsnprintf(into, size, pattern, args);
-  va_end(args);
-}
-
 // Fills `texts` and gives the report that names them.
 error_report make_report(int number, unsigned line, bool critical) {
   const char* message = error_message(number);
-  format(texts.title, sizeof texts.title, "%s Error #%d - %s", critical ? "Critical" : "Unhandled",
-         number, program_file_name());
-  format(texts.text, sizeof texts.text, "Line: %u (in main module)\n%s%s", line, message,
-         critical ? "" : "\nContinue?");
+  std::snprintf(texts.title, sizeof texts.title, "%s Error #%d - %s", critical ? "Critical" : "Unhandled",
+                number, program_file_name());
+  std::snprintf(texts.text, sizeof texts.text, "Line: %u (in main module)\n%s%s", line, message,
+                critical ? "" : "\nContinue?");
   return {number, line, message, texts.title, texts.text, critical};
 }
 
 std::string_view trace_line(int number, unsigned line, bool yes) {
-  format(texts.trace, sizeof texts.trace, "error %d line %u answer %s", number, line, yes ? "yes" : "no");
+  std::snprintf(texts.trace, sizeof texts.trace, "error %d line %u answer %s", number, line, yes ? "yes" : "no");
   return texts.trace;
 }
 

@@ -20,15 +20,12 @@ if [ "${2:-}" != "--inside" ]; then
 fi
 
 work=$(mktemp -d)
-game_pid=
 trap 'pkill -9 -f -x "$game" 2>/dev/null || true; rm -rf "$work"' EXIT
 
 # try_level runs in a subshell: a failure is told by its FAIL line.
-failures=0
 fail_level() {
   echo "FAIL at $1 kB: $2"
   sed 's/^/    /' "$work/err"
-  failures=$((failures + 1))
 }
 
 # The id of the top-level window whose title begins so (xwininfo: the box's title is a UTF-8
@@ -54,7 +51,7 @@ all_gone() {
 
 # One start under the limit; prints what came of it.
 try_level() {
-  local kb=$1 status=0 outcome=
+  local kb=$1 status=0 outcome= game_pid
   bash -c "ulimit -v $kb; exec '$game'" >"$work/out" 2>"$work/err" &
   game_pid=$!
   for _ in $(seq 100); do
@@ -87,7 +84,6 @@ try_level() {
       if kill -0 "$game_pid" 2>/dev/null; then
         fail_level "$kb" "neither plays nor ended after 20 s"
         kill -9 "$game_pid"
-        outcome=stuck
       fi
       wait "$game_pid" || status=$?
       local last
@@ -106,7 +102,6 @@ try_level() {
       fi
       ;;
   esac
-  game_pid=
   pkill -9 -f -x "$game" 2>/dev/null || true
   echo "$kb kB: $outcome"
 }
@@ -115,6 +110,7 @@ levels=(40000 60000 80000 100000 130000 160000 200000 230000 245000)
 for kb in $(seq 250000 5000 295000); do levels+=("$kb"); done
 levels+=(300000 350000 400000 500000 700000 1000000 1500000)
 played=0
+failures=0
 for kb in "${levels[@]}"; do
   line=$(try_level "$kb")
   echo "$line"
