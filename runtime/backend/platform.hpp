@@ -13,7 +13,11 @@
 #include <string>
 #include <string_view>
 
+#include "host.hpp"
 #include "runtime.hpp"
+
+// The game's name in its messages, whatever it was started as.
+inline constexpr const char* game_name = "grimwatch";
 
 enum class end_reason { escape, close, error, frames };
 
@@ -56,7 +60,9 @@ struct platform_backend {
   virtual double seed_for(double requested) { return requested; }
 
   // The program's name in its one-line messages on standard error, whatever it was started as.
-  virtual const char* message_name() { return "grimwatch"; }
+  virtual const char* message_name() { return game_name; }
+  // One line on standard error: "<message_name()>: <text>". Needs no memory.
+  virtual void message(std::string_view text);
 
   // Trace lines ("<frames> <event>"); dropped unless the backend traces. Also called with no
   // memory to spare (the error line of error 7).
@@ -83,16 +89,12 @@ void sound_shutdown();
 void run_program(const std::function<void()>& program);
 // The critical error 7, for a backend that finds no memory for the program's thread.
 [[noreturn]] void report_out_of_memory();
-// Whether `bytes` of address space can be had at this moment; for code about to call what
-// does not survive an allocation failing (a library that writes through it, a throw with no
-// room left for the exception).
-bool room_for(std::size_t bytes);
 // An executable's main, where no critical error 7 can be reported yet: `start` runs once there
 // is room for its first allocations and for a throw (half a megabyte), and what it lacks
 // memory for ends it through `short_of_memory`, which gives the exit status.
 template <class Start, class Short>
 int start_with_room(Start start, Short short_of_memory) {
-  if (!room_for(std::size_t{1} << 19)) return short_of_memory();
+  if (!room_for(room::start)) return short_of_memory();
   try {
     return start();
   } catch (const std::bad_alloc&) {

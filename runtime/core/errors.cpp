@@ -1,5 +1,4 @@
 // Runtime errors: the report box, its answer and the trace line; the end for lack of memory.
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -73,13 +72,6 @@ std::string_view trace_line(int number, unsigned line, bool yes) {
 }  // namespace rt
 
 void report_out_of_memory() { rt::raise_critical_line(7, 0); }
-
-bool room_for(std::size_t bytes) {
-  void* probe = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  if (probe == MAP_FAILED) return false;
-  munmap(probe, bytes);
-  return true;
-}
 
 void run_program(const std::function<void()>& program) {
   try {

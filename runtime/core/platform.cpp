@@ -1,4 +1,6 @@
 // The backend in use: the installed one, or else the quiet backend.
+#include <cstdio>
+
 #include "internal.hpp"
 #include "platform.hpp"
 
@@ -9,3 +11,7 @@ platform_backend* installed = nullptr;
 platform_backend& platform() { return installed ? *installed : rt::quiet_backend(); }
 
 void platform_install(platform_backend* backend) { installed = backend; }
+
+void platform_backend::message(std::string_view text) {
+  std::fprintf(stderr, "%s: %.*s\n", message_name(), static_cast<int>(text.size()), text.data());
+}

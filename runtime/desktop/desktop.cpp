@@ -51,8 +51,8 @@ namespace {
 
 using steady = std::chrono::steady_clock;
 
-// The game's name in its own messages, whatever the command line holds.
-constexpr const char* program_name = "grimwatch";
+constexpr const char* program_name = game_name;
+void (*draw_watch)(const std::uint32_t*, int, int) = nullptr;
 std::atomic<bool> window_open{false};
 bool gl_only = false;
 // Set once a critical error is being reported: from then on every end is a failed one.
@@ -78,16 +78,6 @@ void box_child_dies_with_game() {
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (getppid() != game_pid) _exit(1);  // the game ended before the line above took hold
 }
-
-// Room for what the X and GL libraries map when they start (Mesa's software driver and the
-// LLVM it links come to about 205 MB), and then for making the window and its GL context.
-// Short of these, they fail inside, some of them by a crash.
-constexpr std::size_t x_room = std::size_t{232} << 20;
-constexpr std::size_t window_room = std::size_t{16} << 20;
-
-// Room for the box library's side of the box in this process (the box itself is drawn by its
-// child, whose failure the library reports): without it, the report is one line instead.
-constexpr std::size_t box_room = std::size_t{1} << 20;
 
 // The one line that stands for a critical error's box that cannot be shown.
 void critical_line(const error_report& report) {
@@ -324,6 +314,7 @@ class desktop_backend final : public platform_backend {
     if (show) {
       upload(shown_, width, height);
       display();
+      if (draw_watch) draw_watch((direct_ ? drawn_ : shown_).data(), width, height);
     }
     if (box && !box_showing_.load()) start_box();
   }
@@ -436,7 +427,7 @@ class desktop_backend final : public platform_backend {
     const char* why = "no room for it";
     int hit = -1;
     int shown = -1;
-    if (room_for(box_room)) {
+    if (room_for(room::error_box)) {
       SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
       const SDL_MessageBoxButtonData yes_no[] = {
           {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
@@ -534,6 +525,7 @@ void change_to_executable_folder() {
 }  // namespace
 
 void always_draw_with_gl() { gl_only = true; }
+void watch_draws(void (*drawn)(const std::uint32_t* pixels, int width, int height)) { draw_watch = drawn; }
 
 namespace {
 
@@ -569,12 +561,12 @@ int run_desktop(void (*program)()) {
   char* glut_argv[] = {glut_name, nullptr};
   // The X and GL libraries do not survive their allocations failing: short of room for them,
   // the game says so itself.
-  if (!room_for(x_room)) return out_of_memory_at_start();
+  if (!room_for(room::x_libraries)) return out_of_memory_at_start();
   glutInit(&glut_argc, glut_argv);
   glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE);
   glutInitWindowPosition(0, 0);
   glutInitWindowSize(960, 480);
-  if (!room_for(window_room)) return out_of_memory_at_start();
+  if (!room_for(room::window)) return out_of_memory_at_start();
   glutCreateWindow(program_name);
   window_open = true;
   if (glewInit() != GLEW_OK)

@@ -306,6 +306,7 @@ int out_of_memory_at_start() {
 }  // namespace
 
 int main_entry(int argc, char** argv, void (*program)()) {
+  standard_streams_open();
   return start_with_room([&] { return harness_entry(argc, argv, program); }, out_of_memory_at_start);
 }
 

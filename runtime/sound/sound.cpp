@@ -103,10 +103,8 @@ class audio_output {
     if (context_) return true;
     if (tried_) return false;
     tried_ = true;
-    // The library's first call loads its backends (about 20 MB of address space), and
-    // PulseAudio's client ends the process when an allocation fails there: short of that
-    // room, no call at all.
-    if (!room_for_context(24 << 20)) return false;
+    // Short of room for the library's first call, no call at all.
+    if (!room_for_context(room::sound_backends)) return false;
     virtual_time_ = platform().sound_in_virtual_time();
     if (!virtual_time_) {
       // With no device the libraries fill the terminal with their failed attempts; a device
@@ -115,7 +113,7 @@ class audio_output {
       bool found = open_default();
       chatter.end(found);
       if (!context_)
-        std::fprintf(stderr, "%s: no sound device; sound is silent\n", platform().message_name());
+        platform().message("no sound device; sound is silent");
     }
     if (!context_) open_loopback();
     if (!context_) return false;
@@ -158,8 +156,7 @@ class audio_output {
   }
 
  private:
-  // OpenAL Soft writes through allocations that failed while it makes a context, and the
-  // context starts a thread; short of that much address space the game plays silent instead.
+  // A context starts a thread; short of room for it and its stack the game plays silent.
   static bool room_for_context(std::size_t more = 0) {
     std::size_t stack = 8 << 20;
     pthread_attr_t attr;
@@ -167,7 +164,7 @@ class audio_output {
       pthread_attr_getstacksize(&attr, &stack);
       pthread_attr_destroy(&attr);
     }
-    return room_for(stack + (8 << 20) + more);
+    return room_for(stack + room::sound_context + more);
   }
 
   // A current context on the open device; without one the device is closed again.
@@ -297,9 +294,6 @@ bool looks_truncated(SNDFILE* f) {
   return false;
 }
 
-// Address space that libsndfile's opening and reading of one file may take, with room to spare.
-constexpr std::size_t sndfile_room = 1 << 20;
-
 // Kept as 16-bit samples: half the memory of floats, and the same sound.
 struct decoded {
   std::vector<std::int16_t> samples;
@@ -394,9 +388,8 @@ bool read_samples(SNDFILE* f, const SF_INFO& info, decoded& out) {
 bool decode(const std::string& file, decoded& out, src_loc loc) {
   int fd = rt::open_regular_file(file);
   if (fd < 0) return false;
-  // libsndfile writes through an allocation that failed while it opens a file; short of room
-  // for its own state the sound fails, as one it cannot read would.
-  if (!room_for(sndfile_room) || mp3_cut(fd)) {
+  // Short of room for libsndfile's own state the sound fails, as one it cannot read would.
+  if (!room_for(room::sound_file) || mp3_cut(fd)) {
     ::close(fd);
     return false;
   }
