@@ -1,21 +1,20 @@
 // The desktop backend. The main thread runs the window's event loop on freeglut and owns the
 // window; the program runs on a thread of its own and hands finished frames over through one
 // slot, each of which the window thread draws once. Until the first, the same slot carries the
-// screen as it stands, copied by the program thread when the window thread asks for it.
+// screen as it stands, copied by the program thread when the window thread asks for it. Error
+// boxes are shown by a thread of their own (error_box.cpp).
 //
 // Sections, in order:
 //   helpers          the immediate end (quit); freeglut's special keys as PC scan codes
-//   desktop_backend  what the program thread calls: window requests, frames, the live screen,
-//                    time, keys, error boxes; what the window thread runs: the GL set-up,
-//                    drawing, its loop, serving what was handed over, the boxes
-//   callbacks        freeglut's and X's, the window lost before it opened, Ctrl+Break
-//   main_entry       the window opened, the program thread started, the loop run
+//   program thread   what the program calls: window requests, frames, the live screen, time,
+//                    keys, error boxes, messages, the end
+//   window thread    the GL set-up, drawing, its loop, serving what was handed over
+//   callbacks        freeglut's and X's, the window lost, Ctrl+Break
+//   main_entry       the streams and the heap made safe, the window opened, the box's and the
+//                    program's threads started, the loop run
 #include <GL/glew.h>
 #include <GL/freeglut.h>
-#include <SDL.h>
 #include <malloc.h>
-#include <pthread.h>
-#include <sys/prctl.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -38,7 +37,9 @@
 #include <vector>
 
 #include "desktop.hpp"
+#include "error_box.hpp"
 #include "host.hpp"
+#include "messages.hpp"
 #include "platform.hpp"
 #include "runtime.hpp"
 #include "scan_codes.hpp"
@@ -49,43 +50,25 @@ namespace desktop {
 
 namespace {
 
+// ---------------------------------------------------------------- helpers
 using steady = std::chrono::steady_clock;
 
-constexpr const char* program_name = game_name;
 void (*draw_watch)(const std::uint32_t*, int, int) = nullptr;
 std::atomic<bool> window_open{false};
+// Set by the window thread once it has drawn a presented frame: from then on the X server
+// going is an end like the window closing, before it a start that failed.
+std::atomic<bool> first_frame_drawn{false};
 bool gl_only = false;
 // Set once a critical error is being reported: from then on every end is a failed one.
 std::atomic<bool> failing{false};
 
-// Every end is immediate: nothing of the program's needs to outlive it.
-[[noreturn]] void quit(int status) {
-  std::fflush(nullptr);
-  std::_Exit(status);
-}
+// Every end is immediate: nothing of the program's needs to outlive it, and nothing is
+// flushed, as a stream nobody reads would hold the end up.
+[[noreturn]] void quit(int status) { std::_Exit(status); }
 
 // The ends the player or the system brings about (the window closed, Alt+F4, Ctrl+Break, the
 // server gone): a success, unless a critical error is already ending the game.
 [[noreturn]] void quit_by_request() { quit(failing.load() ? 1 : 0); }
-
-// The box library shows its box from a child process, which also holds the game's connection
-// to the X server: left behind, it would keep the box and the game's window on screen. While
-// a box is being shown, a child made then dies with the game, however the game ends.
-pid_t game_pid = 0;
-std::atomic<bool> box_forks{false};
-void box_child_dies_with_game() {
-  if (!box_forks.load()) return;
-  prctl(PR_SET_PDEATHSIG, SIGKILL);
-  if (getppid() != game_pid) _exit(1);  // the game ended before the line above took hold
-}
-
-// The one line that stands for a critical error's box that cannot be shown.
-void critical_line(const error_report& report) {
-  char message[128];
-  std::snprintf(message, sizeof message, "%s", report.message);
-  if (message[0] >= 'A' && message[0] <= 'Z') message[0] = static_cast<char>(message[0] - 'A' + 'a');
-  std::fprintf(stderr, "%s: critical error %d: %s\n", program_name, report.number, message);
-}
 
 // PC scan codes of the keys that freeglut reports as special.
 int scan_code_of(int glut_key) {
@@ -118,7 +101,7 @@ int scan_code_of(int glut_key) {
 
 class desktop_backend final : public platform_backend {
  public:
-  // ------------------------------------------------------------ program thread
+  // ---------------------------------------------------------------- program thread
   void set_title(const std::string& title) override {
     {
       std::lock_guard lock(mutex_);
@@ -137,8 +120,9 @@ class desktop_backend final : public platform_backend {
   }
 
   void present(const colour32* pixels, int width, int height) override {
-    // A window that has no room to show frames would leave the game running unseen: that is
-    // the program's lack of memory too, and it ends the same way, through error 7.
+    // A window thread that found no room for what it does would leave the game running
+    // unseen: that is the program's lack of memory too, and it ends the same way, through
+    // error 7, reported here on the program's own thread.
     if (window_short_.load()) throw std::bad_alloc();
     if (!pixels || width <= 0 || height <= 0) return;
     {
@@ -186,24 +170,28 @@ class desktop_backend final : public platform_backend {
     return code >= 0 && code < 256 && held_[static_cast<std::size_t>(code)].load();
   }
 
-  // The box is started by the window thread; the program waits for the answer. Nothing here
-  // allocates: the report may be of memory running out.
+  // The box's thread shows the box while the window thread goes on drawing the window, whose
+  // close ends the game at any moment. Nothing here allocates: the report may be of memory
+  // running out.
   bool error_box(const error_report& report) override {
     if (report.critical) failing = true;
-    if (std::this_thread::get_id() == window_thread_) return show_box(copy_of(report));
-    std::unique_lock lock(mutex_);
-    box_ = copy_of(report);
-    box_pending_ = true;
-    box_done_ = false;
-    wake_window();
-    box_cv_.wait(lock, [this] { return box_done_; });
-    return box_answer_;
+    const box_request request = box_request_of(report);
+    if (std::this_thread::get_id() != window_thread_) return box_show(request);
+    // Raised on the window thread, as the program's thread could not be made: the window is
+    // served here until the answer comes.
+    const box_slot::ticket ticket = box_submit(request);
+    for (bool yes = false;;) {
+      if (box_answered(ticket, yes)) return yes;
+      step();
+    }
   }
+
+  void message(std::string_view text) override { say(text); }
 
   // A runtime error's end (a critical one, or "no" in its box) is a failed one.
   [[noreturn]] void end_program(end_reason why) override { quit(why == end_reason::error ? 1 : 0); }
 
-  // ------------------------------------------------------------ window thread
+  // ---------------------------------------------------------------- window thread
   void set_up_gl() {
     window_thread_ = std::this_thread::get_id();
     wake_fd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
@@ -255,69 +243,74 @@ class desktop_backend final : public platform_backend {
     glutSwapBuffers();
   }
 
-  // The window thread's loop: X events (keys, expose, resize, close), then whatever the
-  // program thread handed over, then sleep until there is more. Until the first present the
-  // live screen is asked for about every 32 ms.
   [[noreturn]] void run() {
+    for (;;) step();
+  }
+
+  // One turn of the window thread's loop: X events (keys, expose, resize, close), then
+  // whatever the program thread handed over, then sleep until there is more. Until the first
+  // present the live screen is asked for about every 32 ms. A shortage of memory here is
+  // the program's to report, at its next present.
+  void step() {
     constexpr auto live_period = std::chrono::milliseconds(32);
-    auto next_live = steady::now() + live_period;
-    bool start_up_released = false;
-    for (;;) {
+    try {
       glutMainLoopEvent();
       if (x_watch_poll() != x_event::none) quit_by_request();  // Ctrl+Break, or the window destroyed
       serve();
-      int timeout_ms = -1;
-      if (!presented()) {
-        auto now = steady::now();
-        if (now >= next_live) {
-          screen_want_live();
-          next_live = now + live_period;
-        }
-        timeout_ms = static_cast<int>(
-            std::chrono::ceil<std::chrono::milliseconds>(next_live - now).count());
-      } else if (!start_up_released) {
-        // Start-up is over: what it held for a while (the decoding of the pictures and
-        // sounds) goes back to the system.
-        malloc_trim(0);
-        start_up_released = true;
-      }
-      if (wake_fd_ < 0 && timeout_ms < 0) timeout_ms = 5;  // no way to be woken: look often
-      wait_for_window(wake_fd_, timeout_ms);
+    } catch (const std::bad_alloc&) {
+      window_short_ = true;
     }
+    int timeout_ms = -1;
+    if (!presented()) {
+      auto now = steady::now();
+      if (now >= next_live_) {
+        screen_want_live();
+        next_live_ = now + live_period;
+      }
+      timeout_ms = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(next_live_ - now).count());
+    } else if (!start_up_released_) {
+      // Start-up is over: what it held for a while (the decoding of the pictures and sounds)
+      // goes back to the system.
+      malloc_trim(0);
+      start_up_released_ = true;
+    }
+    if (wake_fd_ < 0 && timeout_ms < 0) timeout_ms = 5;  // no way to be woken: look often
+    wait_for_window(wake_fd_, timeout_ms);
   }
 
-  // Window requests, error boxes and the newest frame handed over: uploaded and drawn once.
+  // Window requests and the newest frame handed over: uploaded and drawn once.
   void serve() {
     std::uint64_t count = 0;
     while (read(wake_fd_, &count, sizeof count) > 0) {
     }
-    bool show = false;
+    bool show = false, presented_frame = false;
     int width = 0, height = 0;
-    std::string title;
-    bool title_changed = false, go_fullscreen = false, box = false;
+    bool title_changed = false, go_fullscreen = false;
     {
       std::lock_guard lock(mutex_);
       title_changed = std::exchange(title_changed_, false);
-      if (title_changed) title = title_;
+      if (title_changed) std::swap(title_, title_shown_);
       go_fullscreen = std::exchange(fullscreen_wanted_, false);
-      box = box_pending_;
       if (frame_new_) {
         std::swap(frame_, shown_);
         width = frame_width_;
         height = frame_height_;
         frame_new_ = false;
         show = true;
+        presented_frame = presented_;  // once presented, live() hands over nothing
       }
     }
-    if (title_changed) glutSetWindowTitle(title.c_str());
+    if (title_changed) glutSetWindowTitle(title_shown_.c_str());
     if (go_fullscreen) glutFullScreen();
     if (show) {
       upload(shown_, width, height);
       display();
+      if (presented_frame) first_frame_drawn = true;
       if (draw_watch) draw_watch((direct_ ? drawn_ : shown_).data(), width, height);
     }
-    if (box && !box_showing_.load()) start_box();
   }
+
+  void window_short() { window_short_ = true; }
 
   void key_typed(unsigned char c) {
     held_[c] = true;
@@ -374,88 +367,6 @@ class desktop_backend final : public platform_backend {
     }
   }
 
-  // The box is shown from a thread of its own, so that the window goes on being drawn and
-  // closing it still ends the game while the box waits; with no room for that thread, from
-  // this one.
-  void start_box() {
-    box_showing_ = true;
-    try {
-      std::thread([this] { answer_box(); }).detach();
-    } catch (const std::exception&) {
-      answer_box();
-    }
-  }
-
-  void answer_box() {
-    box_request request;
-    {
-      std::lock_guard lock(mutex_);
-      request = box_;
-    }
-    bool yes = show_box(request);
-    {
-      std::lock_guard lock(mutex_);
-      box_pending_ = false;
-      box_done_ = true;
-      box_answer_ = yes;
-      box_showing_ = false;
-    }
-    box_cv_.notify_all();
-  }
-
-  // A report copied into fixed room, as the program thread cannot count on memory for it.
-  struct box_request {
-    char title[384] = "";
-    char text[512] = "";
-    error_report report;  // its texts are the two above, once on the window side
-  };
-
-  static box_request copy_of(const error_report& report) {
-    box_request request;
-    std::snprintf(request.title, sizeof request.title, "%.*s", static_cast<int>(report.title.size()),
-                  report.title.data());
-    std::snprintf(request.text, sizeof request.text, "%.*s", static_cast<int>(report.text.size()),
-                  report.text.data());
-    request.report = report;
-    request.report.title = {};
-    request.report.text = {};
-    return request;
-  }
-
-  static bool show_box(const box_request& request) {
-    const error_report& report = request.report;
-    const char* why = "no room for it";
-    int hit = -1;
-    int shown = -1;
-    if (room_for(room::error_box)) {
-      SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-      const SDL_MessageBoxButtonData yes_no[] = {
-          {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
-          {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"}};
-      const SDL_MessageBoxButtonData ok[] = {
-          {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 1, "OK"}};
-      SDL_MessageBoxData data{};
-      data.flags = SDL_MESSAGEBOX_ERROR | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
-      data.title = request.title;
-      data.message = request.text;
-      data.numbuttons = report.critical ? 1 : 2;
-      data.buttons = report.critical ? ok : yes_no;
-      box_forks = true;
-      shown = SDL_ShowMessageBox(&data, &hit);
-      box_forks = false;
-      if (shown != 0) why = SDL_GetError();
-    }
-    if (shown == 0) return hit == 1;
-    // No box could be shown: the report still reaches the player. A critical error ends the
-    // game all the same; any other lets it go on.
-    if (report.critical) {
-      critical_line(report);
-    } else {
-      std::fprintf(stderr, "%s: no error box (%s)\n%s\n%s\n", program_name, why, request.title, request.text);
-    }
-    return true;
-  }
-
   std::mutex mutex_;
   // Program to window: guarded by mutex_.
   std::string title_;
@@ -466,14 +377,11 @@ class desktop_backend final : public platform_backend {
   bool frame_new_ = false;
   bool presented_ = false;
   std::deque<std::string> keys_;
-  box_request box_;
-  bool box_pending_ = false, box_done_ = false, box_answer_ = false;
-  std::condition_variable box_cv_;
-  std::atomic<bool> box_showing_{false};  // started and not yet answered
-  std::atomic<bool> window_short_{false};  // the window thread found no room to draw
+  std::atomic<bool> window_short_{false};  // the window thread found no room for its work
   std::array<std::atomic<bool>, 256> held_{};
 
   // Window thread only.
+  std::string title_shown_;
   std::vector<colour32> shown_;
   GLuint texture_ = 0;
   int texture_width_ = 0, texture_height_ = 0;
@@ -482,6 +390,8 @@ class desktop_backend final : public platform_backend {
   bool direct_ = false;  // drawn without OpenGL (see direct_drawing_fits)
   std::vector<colour32> drawn_;
   int drawn_width_ = 0, drawn_height_ = 0;
+  steady::time_point next_live_ = steady::now() + std::chrono::milliseconds(32);
+  bool start_up_released_ = false;
 
   std::thread::id window_thread_{};
 
@@ -491,17 +401,33 @@ class desktop_backend final : public platform_backend {
 
 desktop_backend* backend = nullptr;
 
-void on_display() { backend->display(); }
+// ---------------------------------------------------------------- callbacks
+// Freeglut's C frames are not to be unwound: what would throw out of a callback is caught in
+// it and left for the program thread to report.
+template <typename Call>
+void guarded(Call call) {
+  try {
+    call();
+  } catch (const std::bad_alloc&) {
+    backend->window_short();
+  }
+}
+void on_display() { guarded([] { backend->display(); }); }
 void on_reshape(int w, int h) { backend->reshape(w, h); }
-void on_key(unsigned char c, int, int) { backend->key_typed(c); }
+void on_key(unsigned char c, int, int) { guarded([c] { backend->key_typed(c); }); }
 void on_key_up(unsigned char c, int, int) { backend->key_released(c); }
-void on_special(int key, int, int) { backend->special_typed(key); }
+void on_special(int key, int, int) { guarded([key] { backend->special_typed(key); }); }
 void on_close() { quit_by_request(); }
 
-// Once the window exists, losing it (or the server) is the window closing.
+// The window or the server lost (an X error, the connection gone, freeglut failing). Once a
+// frame has been shown this is the window closing; before, the start failed, whatever the
+// cause (a failed allocation inside Xlib reads as a lost connection too).
 [[noreturn]] void window_lost(const char* why) {
-  if (window_open.load()) quit_by_request();
-  std::fprintf(stderr, "%s: cannot open the game's window: %s\n", program_name, why);
+  if (first_frame_drawn.load()) quit_by_request();
+  if (window_open.load())
+    say_formatted("the game's window was lost before its first frame: %s", why);
+  else
+    say_formatted("cannot open the game's window: %s", why);
   quit(1);
 }
 
@@ -510,8 +436,6 @@ void on_glut_error(const char* format, va_list args) {
   std::vsnprintf(message, sizeof message, format, args);
   window_lost(message);
 }
-
-void on_x_gone() { window_lost("the X server refused it"); }
 
 // Ctrl+Break reaches a terminal as an interrupt; it ends the program like a close.
 void on_interrupt(int) { std::_Exit(failing.load() ? 1 : 0); }
@@ -527,32 +451,32 @@ void change_to_executable_folder() {
 void always_draw_with_gl() { gl_only = true; }
 void watch_draws(void (*drawn)(const std::uint32_t* pixels, int width, int height)) { draw_watch = drawn; }
 
+// ---------------------------------------------------------------- main_entry
 namespace {
 
-// Before the window opens: one line.
-int out_of_memory_at_start() {
-  std::fprintf(stderr, "%s: out of memory\n", program_name);
-  return 1;
+// Short of memory before the program's thread runs: one line.
+[[noreturn]] void out_of_memory_at_start() {
+  say("out of memory");
+  quit(1);
+}
+
+// Mesa's software renderer would start a worker thread a core when the GL context is made,
+// with address space to match; the game never draws through it there (see direct drawing).
+// A player's own setting is kept, but one set empty counts as none.
+void renderer_without_idle_threads() {
+  const char* threads = std::getenv("LP_NUM_THREADS");
+  if (!threads || !*threads) setenv("LP_NUM_THREADS", "0", 1);
 }
 
 int run_desktop(void (*program)()) {
   const char* display = std::getenv("DISPLAY");
   if (!display || !*display) {
-    std::fprintf(stderr, "%s: no display to open the game's window on (DISPLAY is not set)\n",
-                 program_name);
+    say("no display to open the game's window on (DISPLAY is not set)");
     return 1;
   }
-  game_pid = getpid();
-  pthread_atfork(nullptr, nullptr, box_child_dies_with_game);
-  // Mesa's software renderer would start a worker thread a core when the GL context is made,
-  // with address space to match; the game never draws through it there (see direct drawing).
-  // A player's own setting is kept.
-  setenv("LP_NUM_THREADS", "0", 0);
+  renderer_without_idle_threads();
   // Xlib's own handlers would call exit while the program, sound and drawing threads run.
-  x_handlers_install(on_x_gone);
-  // A write to a server that has gone must reach the I/O error handler above, not kill the
-  // process with SIGPIPE.
-  std::signal(SIGPIPE, SIG_IGN);
+  x_handlers_install(window_lost);
   glutInitErrorFunc(on_glut_error);
   // The game takes nothing from its command line; freeglut would read X toolkit options
   // (-display, -geometry, -iconic, ...) from it.
@@ -561,16 +485,15 @@ int run_desktop(void (*program)()) {
   char* glut_argv[] = {glut_name, nullptr};
   // The X and GL libraries do not survive their allocations failing: short of room for them,
   // the game says so itself.
-  if (!room_for(room::x_libraries)) return out_of_memory_at_start();
+  if (!room_for(room::x_libraries)) out_of_memory_at_start();
   glutInit(&glut_argc, glut_argv);
   glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE);
   glutInitWindowPosition(0, 0);
   glutInitWindowSize(960, 480);
-  if (!room_for(room::window)) return out_of_memory_at_start();
-  glutCreateWindow(program_name);
+  if (!room_for(room::window)) out_of_memory_at_start();
+  glutCreateWindow(game_name);
   window_open = true;
-  if (glewInit() != GLEW_OK)
-    std::fprintf(stderr, "%s: GLEW found no OpenGL entry points; trying without\n", program_name);
+  if (glewInit() != GLEW_OK) say("GLEW found no OpenGL entry points; trying without");
 
   x_watch_start();
 
@@ -586,6 +509,8 @@ int run_desktop(void (*program)()) {
   glutIgnoreKeyRepeat(1);
   std::signal(SIGINT, on_interrupt);
   std::signal(SIGTERM, on_interrupt);
+  // Made now, so that an error finds its box ready, whatever is left by then.
+  if (!box_start()) out_of_memory_at_start();
 
   change_to_executable_folder();
   platform_install(backend);
@@ -605,10 +530,15 @@ int run_desktop(void (*program)()) {
 }  // namespace
 
 int main_entry(int, char**, void (*program)()) {
-  return start_with_room([&] { return run_desktop(program); }, [] {
-    if (window_open.load()) report_out_of_memory();  // the box, shown by the window thread
-    return out_of_memory_at_start();
-  });
+  // Closed standard streams would be taken by the X connection or a file; a write to a pipe
+  // nobody reads, or to a server that has gone, must fail instead of killing the game.
+  standard_streams_open();
+  std::signal(SIGPIPE, SIG_IGN);
+  messages_open();
+  // One heap for every thread: each arena of its own reserves 64 MB of address space, so
+  // that what is left under a limit would depend on which thread allocated first.
+  mallopt(M_ARENA_MAX, 1);
+  return start_with_room([&] { return run_desktop(program); }, []() -> int { out_of_memory_at_start(); });
 }
 
 }  // namespace desktop

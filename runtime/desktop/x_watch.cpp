@@ -13,22 +13,22 @@ namespace {
 
 Display* watch = nullptr;
 Window watched = 0;
-void (*on_gone)() = nullptr;
+void (*on_gone)(const char*) = nullptr;
 
 // A protocol error here means a request named something that is gone, the window first of all.
 int x_error(Display*, XErrorEvent*) {
-  on_gone();
+  on_gone("the X server refused a request");
   return 0;
 }
 
 int x_io_error(Display*) {
-  on_gone();
+  on_gone("the connection to the X server failed");
   return 0;
 }
 
 }  // namespace
 
-void x_handlers_install(void (*gone)()) {
+void x_handlers_install(void (*gone)(const char*)) {
   on_gone = gone;
   XSetErrorHandler(x_error);
   XSetIOErrorHandler(x_io_error);

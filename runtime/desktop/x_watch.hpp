@@ -5,8 +5,9 @@
 namespace desktop {
 
 // From now on every X error and a lost connection, on any of the program's connections,
-// call `gone` (which must not return) in place of Xlib's exit while other threads run.
-void x_handlers_install(void (*gone)());
+// call `gone` with what happened (it must not return), in place of Xlib's exit while other
+// threads run.
+void x_handlers_install(void (*gone)(const char* why));
 
 // A second connection watching the window whose GL context is current.
 void x_watch_start();
