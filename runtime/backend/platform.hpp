@@ -25,7 +25,6 @@ enum class end_reason { escape, close, error, frames };
 // without allocating, so that lack of memory can still be reported.
 struct error_report {
   int number = 0;
-  unsigned line = 0;
   const char* message = "";   // error_message(number)
   std::string_view title;     // "Unhandled Error #..." or "Critical Error #..."
   std::string_view text;

@@ -51,7 +51,7 @@ error_report make_report(int number, unsigned line, bool critical) {
                 number, program_file_name());
   std::snprintf(texts.text, sizeof texts.text, "Line: %u (in main module)\n%s%s", line, message,
                 critical ? "" : "\nContinue?");
-  return {number, line, message, texts.title, texts.text, critical};
+  return {number, message, texts.title, texts.text, critical};
 }
 
 std::string_view trace_line(int number, unsigned line, bool yes) {

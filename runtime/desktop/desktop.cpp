@@ -481,8 +481,9 @@ int run_desktop(void (*program)()) {
   // The game takes nothing from its command line; freeglut would read X toolkit options
   // (-display, -geometry, -iconic, ...) from it.
   int glut_argc = 1;
-  char glut_name[] = "grimwatch";
-  char* glut_argv[] = {glut_name, nullptr};
+  std::array<char, 16> glut_name{};
+  std::snprintf(glut_name.data(), glut_name.size(), "%s", game_name);
+  char* glut_argv[] = {glut_name.data(), nullptr};
   // The X and GL libraries do not survive their allocations failing: short of room for them,
   // the game says so itself.
   if (!room_for(room::x_libraries)) out_of_memory_at_start();
