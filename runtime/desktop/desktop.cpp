@@ -21,10 +21,10 @@
 #include <array>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <csignal>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <exception>
 #include <filesystem>
@@ -178,7 +178,7 @@ class desktop_backend final : public platform_backend {
     const box_request request = box_request_of(report);
     if (std::this_thread::get_id() != window_thread_) return box_show(request);
     // Raised on the window thread, as the program's thread could not be made: the window is
-    // served here until the answer comes.
+    // served here until the answer comes (with nothing presented, each turn waits 32 ms at most).
     const box_slot::ticket ticket = box_submit(request);
     for (bool yes = false;;) {
       if (box_answered(ticket, yes)) return yes;
