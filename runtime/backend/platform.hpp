@@ -62,6 +62,9 @@ struct platform_backend {
   virtual const char* message_name() { return game_name; }
   // One line on standard error: "<message_name()>: <text>". Needs no memory.
   virtual void message(std::string_view text);
+  // Text on standard error as it stands, not a line of ours: another library's own words,
+  // passed on. Needs no memory.
+  virtual void pass_on(std::string_view text);
 
   // Trace lines ("<frames> <event>"); dropped unless the backend traces. Also called with no
   // memory to spare (the error line of error 7).

@@ -15,3 +15,5 @@ void platform_install(platform_backend* backend) { installed = backend; }
 void platform_backend::message(std::string_view text) {
   std::fprintf(stderr, "%s: %.*s\n", message_name(), static_cast<int>(text.size()), text.data());
 }
+
+void platform_backend::pass_on(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); }

@@ -10,8 +10,10 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <fcntl.h>
 #include <pthread.h>
 #include <sndfile.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,44 +53,58 @@ std::int64_t samples_in(std::int64_t ns) {
 
 // ---------------------------------------------------------------- output
 // While one of these is held, whatever is written to standard error (fd 2, so the audio
-// libraries' own logging too) goes to a file, to be passed on or dropped at the end.
+// libraries' own logging too) goes to a file in memory, to be passed on or dropped at the end.
+// It takes two descriptors; with fewer free it holds nothing, and no device could open anyway.
 class held_stderr {
  public:
   held_stderr() {
     std::fflush(stderr);
-    file_ = std::tmpfile();
-    if (!file_) return;
-    saved_ = ::dup(2);
-    if (saved_ >= 0 && ::dup2(::fileno(file_), 2) < 0) {
+    saved_ = ::fcntl(2, F_DUPFD_CLOEXEC, 3);
+    if (saved_ < 0) return;
+    file_ = ::memfd_create("held stderr", MFD_CLOEXEC);
+    if (file_ < 0)  // refused, as in some sandboxes: a file with no name
+      file_ = ::open(P_tmpdir, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (file_ < 0 || ::dup2(file_, 2) < 0) {
+      if (file_ >= 0) ::close(file_);
       ::close(saved_);
-      saved_ = -1;
+      file_ = saved_ = -1;
     }
   }
   held_stderr(const held_stderr&) = delete;
   held_stderr& operator=(const held_stderr&) = delete;
-  ~held_stderr() { end(true); }
+  ~held_stderr() { end(false); }
+
+  bool held() const { return saved_ >= 0; }
 
   void end(bool pass_on) {
-    if (saved_ >= 0) {
-      std::fflush(stderr);
-      ::dup2(saved_, 2);
-      ::close(saved_);
-      saved_ = -1;
-      if (pass_on) {
-        std::rewind(file_);
-        char text[4096];
-        std::size_t n = 0;
-        while ((n = std::fread(text, 1, sizeof text, file_)) > 0)
-          if (::write(2, text, n) < 0) break;
-      }
-    }
-    if (file_) std::fclose(file_);
-    file_ = nullptr;
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    ::dup2(saved_, 2);
+    ::close(saved_);
+    saved_ = -1;
+    if (pass_on) pass_on_all();
+    ::close(file_);
+    file_ = -1;
   }
 
  private:
-  std::FILE* file_ = nullptr;
+  // Through the backend, which never lets a standard error nobody reads hold the program up.
+  // In pieces of whole lines where a line fits in one.
+  void pass_on_all() const {
+    char text[4096];
+    off_t at = 0;
+    for (ssize_t got; (got = ::pread(file_, text, sizeof text, at)) > 0;) {
+      auto n = static_cast<std::size_t>(got);
+      if (n == sizeof text)
+        if (const void* last = ::memrchr(text, '\n', n))
+          n = static_cast<std::size_t>(static_cast<const char*>(last) - text) + 1;
+      platform().pass_on({text, n});
+      at += static_cast<off_t>(n);
+    }
+  }
+
   int saved_ = -1;
+  int file_ = -1;
 };
 
 // No effects are used, so contexts need no auxiliary sends (each costs memory in every voice).
@@ -98,24 +114,17 @@ class audio_output {
  public:
   ~audio_output() { close(); }
 
-  // Opens the output on first use. False when no context could be made at all.
+  // Opens the output on first use. False when no context could be made at all. Whenever the
+  // game will not be heard, one line says so: on the desktop, any output but the default
+  // device; in virtual time, none at all.
   bool ready() {
     if (context_) return true;
     if (tried_) return false;
     tried_ = true;
-    // Short of room for the library's first call, no call at all.
-    if (!room_for_context(room::sound_backends)) return false;
     virtual_time_ = platform().sound_in_virtual_time();
-    if (!virtual_time_) {
-      // With no device the libraries fill the terminal with their failed attempts; a device
-      // that exists keeps all they said.
-      held_stderr chatter;
-      bool found = open_default();
-      chatter.end(found);
-      if (!context_)
-        platform().message("no sound device; sound is silent");
-    }
-    if (!context_) open_loopback();
+    open_output();
+    if (!context_ || (loopback_ && !virtual_time_))
+      platform().message("no sound device; sound is silent");
     if (!context_) return false;
     if (loopback_ && !virtual_time_) {
       try {
@@ -178,13 +187,24 @@ class audio_output {
     return false;
   }
 
-  // True when a device was found, whether or not a context could be made on it.
-  bool open_default() {
+  // The default device on the desktop, else a loopback. The libraries tell of every attempt
+  // that failed (the loopback's too, when memory is short); what they said is passed on only
+  // when the default device plays.
+  void open_output() {
+    // Short of room for the library's first call, no call at all.
+    if (!room_for_context(room::sound_backends)) return;
+    held_stderr chatter;
+    if (!chatter.held()) return;  // too few descriptors for a device, and unheld they would show
+    if (!virtual_time_) open_default();
+    if (!context_) open_loopback();
+    chatter.end(context_ && !loopback_);
+  }
+
+  void open_default() {
     device_ = alcOpenDevice(nullptr);
-    if (!device_) return false;
+    if (!device_) return;
     const ALCint attributes[] = {no_sends[0], no_sends[1], 0};
     make_context(attributes);
-    return true;
   }
 
   void open_loopback() {
@@ -428,11 +448,15 @@ sound_handle sound_open(const std::string& file, src_loc loc) {
   sound_record rec;
   rec.file = file;
   decoded d;
-  if (!decode(file, d, loc)) {
+  const bool ok = decode(file, d, loc);
+  // The output opens at the first sound asked for, even one that cannot be read: with no
+  // descriptor for any file, the silence is still told.
+  const bool output = audio().ready();
+  if (!ok) {
     trace_sound(rec, "failed");
     return 0;
   }
-  if (audio().ready()) {
+  if (output) {
     alGetError();
     alGenBuffers(1, &rec.buffer);
     ALenum format = d.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
