@@ -187,6 +187,7 @@ class desktop_backend final : public platform_backend {
   }
 
   void message(std::string_view text) override { say(text); }
+  void pass_on(std::string_view text) override { desktop::pass_on(text); }
 
   // A runtime error's end (a critical one, or "no" in its box) is a failed one.
   [[noreturn]] void end_program(end_reason why) override { quit(why == end_reason::error ? 1 : 0); }

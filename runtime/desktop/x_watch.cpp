@@ -6,6 +6,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace desktop {
 
@@ -34,9 +36,23 @@ void x_handlers_install(void (*gone)(const char*)) {
   XSetIOErrorHandler(x_io_error);
 }
 
+namespace {
+
+// Opening a connection takes two descriptors at once (its socket and the authority file);
+// short of them Xlib would say so on standard error, so the game goes without the watch.
+bool two_descriptors_free() {
+  int first = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  int second = first >= 0 ? open("/dev/null", O_RDONLY | O_CLOEXEC) : -1;
+  if (first >= 0) close(first);
+  if (second >= 0) close(second);
+  return second >= 0;
+}
+
+}  // namespace
+
 void x_watch_start() {
   GLXDrawable window = glXGetCurrentDrawable();
-  if (!window) return;
+  if (!window || !two_descriptors_free()) return;
   watch = XOpenDisplay(nullptr);
   if (!watch) return;
   watched = window;
