@@ -3,6 +3,8 @@
 
 #include <array>
 #include <cerrno>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -10,14 +12,95 @@
 #include <filesystem>
 #include <memory>
 #include <new>
+#include <string>
 #include <string_view>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "headless.hpp"
 #include "host.hpp"
 #include "runtime.hpp"
 
+namespace headless {
+namespace {
+
+// A refused allocation of the PNG encoder. stb_image_write writes through the null of a
+// failed realloc, so its allocations never return null: they throw this out of its code.
+struct png_no_memory {};
+
+// Every block the PNG encoder holds, linked through a header in front of it, so that what it
+// held when an allocation unwound it is given back. The header keeps malloc's alignment.
+struct alignas(std::max_align_t) png_block {
+  png_block* prev;
+  png_block* next;
+};
+
+class png_arena {
+ public:
+  explicit png_arena(std::int64_t allowed) : allowed_(allowed) { head_.prev = head_.next = &head_; }
+  png_arena(const png_arena&) = delete;
+  png_arena& operator=(const png_arena&) = delete;
+  ~png_arena() {
+    while (head_.next != &head_) {
+      png_block* b = head_.next;
+      unlink(b);
+      std::free(b);
+    }
+  }
+
+  void* allocate(void* old, std::size_t size) {
+    if (allowed_ >= 0 && granted_ >= allowed_) throw png_no_memory{};
+    if (size > SIZE_MAX - sizeof(png_block)) throw png_no_memory{};
+    png_block* b = old ? static_cast<png_block*>(old) - 1 : nullptr;
+    if (b) unlink(b);
+    auto* moved = static_cast<png_block*>(std::realloc(b, sizeof(png_block) + size));
+    if (!moved) {
+      if (b) link(b);  // realloc left it where it was, still the encoder's
+      throw png_no_memory{};
+    }
+    ++granted_;
+    link(moved);
+    return moved + 1;
+  }
+
+  void release(void* p) {
+    if (!p) return;
+    png_block* b = static_cast<png_block*>(p) - 1;
+    unlink(b);
+    std::free(b);
+  }
+
+ private:
+  void link(png_block* b) {
+    b->prev = &head_;
+    b->next = head_.next;
+    head_.next->prev = b;
+    head_.next = b;
+  }
+  static void unlink(png_block* b) {
+    b->prev->next = b->next;
+    b->next->prev = b->prev;
+  }
+
+  png_block head_{};
+  std::int64_t allowed_;
+  std::int64_t granted_ = 0;
+};
+
+// The encoding under way on this thread.
+thread_local png_arena* png_current = nullptr;
+
+void* png_malloc(std::size_t size) { return png_current->allocate(nullptr, size); }
+void* png_realloc(void* p, std::size_t size) { return png_current->allocate(p, size); }
+void png_free(void* p) { png_current->release(p); }
+
+}  // namespace
+}  // namespace headless
+
+#define STBIW_MALLOC(size) headless::png_malloc(size)
+#define STBIW_REALLOC(p, size) headless::png_realloc(p, size)
+#define STBIW_FREE(p) headless::png_free(p)
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #if defined(__GNUC__)
@@ -168,32 +251,33 @@ class headless_backend final : public platform_backend {
 
   void write_snapshot(const colour32* pixels, int width, int height) {
     if (!pixels || width <= 0 || height <= 0) return;
-    std::vector<unsigned char> rgba(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
-    for (std::size_t i = 0; i < rgba.size() / 4; ++i) {
-      colour32 c = pixels[i];
-      rgba[i * 4 + 0] = static_cast<unsigned char>(c >> 16);
-      rgba[i * 4 + 1] = static_cast<unsigned char>(c >> 8);
-      rgba[i * 4 + 2] = static_cast<unsigned char>(c);
-      rgba[i * 4 + 3] = static_cast<unsigned char>(c >> 24);
-    }
     std::array<char, 32> name{};
     std::snprintf(name.data(), name.size(), "frame-%06lld.png", static_cast<long long>(frames_));
-    std::filesystem::path path = std::filesystem::path(opts_.out) / name.data();
-    std::error_code ec;
-    std::filesystem::create_directories(opts_.out, ec);
-    // Encoded in memory first: stbi_write_png would not tell a full disk from a whole file.
-    int size = 0;
-    const std::unique_ptr<unsigned char, free_png> png(
-        stbi_write_png_to_mem(rgba.data(), width * 4, width, height, 4, &size));
-    std::string error = "no memory to encode it";
-    if (png && write_whole_file(path.string(), {png.get(), static_cast<std::size_t>(size)}, error)) return;
-    ++snapshots_failed_;
-    std::fprintf(stderr, "grimwatch-headless: could not write \"%s\": %s\n", path.c_str(), error.c_str());
+    const char* separator = opts_.out.empty() || opts_.out.back() == '/' ? "" : "/";
+    // Named without allocating: short of memory, the name must still reach standard error.
+    const char* why = "no memory to encode it";
+    try {
+      std::error_code ec;
+      std::filesystem::create_directories(opts_.out, ec);
+      // Encoded in memory first: stbi_write_png would not tell a full disk from a whole file.
+      const std::vector<unsigned char> png = encode_png(pixels, width, height, opts_.png_allocations);
+      if (!png.empty()) {
+        why = "no memory to write it";
+        std::string error;
+        if (write_whole_file(opts_.out + separator + name.data(), png, error)) return;
+        report_unwritten(separator, name.data(), error.c_str());
+        return;
+      }
+    } catch (const std::bad_alloc&) {
+    }
+    report_unwritten(separator, name.data(), why);
   }
 
-  struct free_png {
-    void operator()(unsigned char* p) const { std::free(p); }
-  };
+  void report_unwritten(const char* separator, const char* name, const char* why) {
+    ++snapshots_failed_;
+    std::fprintf(stderr, "grimwatch-headless: could not write \"%s%s%s\": %s\n", opts_.out.c_str(), separator, name,
+                 why);
+  }
 
   const options& opts_;
   virtual_clock clock_;
@@ -204,6 +288,32 @@ class headless_backend final : public platform_backend {
 };
 
 }  // namespace
+
+std::vector<unsigned char> encode_png(const colour32* pixels, int width, int height, std::int64_t allowed) {
+  try {
+    std::vector<unsigned char> rgba(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    for (std::size_t i = 0; i < rgba.size() / 4; ++i) {
+      colour32 c = pixels[i];
+      rgba[i * 4 + 0] = static_cast<unsigned char>(c >> 16);
+      rgba[i * 4 + 1] = static_cast<unsigned char>(c >> 8);
+      rgba[i * 4 + 2] = static_cast<unsigned char>(c);
+      rgba[i * 4 + 3] = static_cast<unsigned char>(c >> 24);
+    }
+    png_arena arena(allowed);
+    png_current = &arena;
+    struct done_with_arena {
+      ~done_with_arena() { png_current = nullptr; }
+    } done;
+    int size = 0;
+    // The arena frees the PNG with whatever else is left once it is copied out.
+    const unsigned char* png = stbi_write_png_to_mem(rgba.data(), width * 4, width, height, 4, &size);
+    if (!png || size <= 0) return {};
+    return std::vector<unsigned char>(png, png + size);
+  } catch (const png_no_memory&) {
+  } catch (const std::bad_alloc&) {
+  }
+  return {};
+}
 
 run_result run(const options& opts, const std::function<void()>& program) {
   headless_backend backend(opts);

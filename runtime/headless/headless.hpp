@@ -32,6 +32,9 @@ struct options {
   bool trace = false;
   // Where trace lines go, without the line break; standard output when empty.
   std::function<void(const std::string&)> trace_sink;
+  // Tests: how many allocations each snapshot's PNG encoder is granted before one is refused
+  // (-1: as many as there is memory for).
+  std::int64_t png_allocations = -1;
 };
 
 std::string usage();
@@ -68,6 +71,10 @@ struct run_result {
 // Installs the backend, runs `program` on a program thread of its own until it ends, and
 // puts the previous backend back. A program that returns counts as ending "escape".
 run_result run(const options& opts, const std::function<void()>& program);
+
+// The pixels (0xAARRGGBB) as the bytes of an RGBA PNG file; empty when there was not the
+// memory for it, with nothing of what the encoder took kept. `allowed` as png_allocations.
+std::vector<unsigned char> encode_png(const colour32* pixels, int width, int height, std::int64_t allowed = -1);
 
 // Writes `bytes` to `path` (made, or emptied first) and closes it. False with the reason,
 // the errno text where there is one, when any of it could not be written; a regular file

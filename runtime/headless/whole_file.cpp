@@ -18,25 +18,28 @@ bool write_whole_file(const std::string& path, std::span<const unsigned char> by
     error = std::generic_category().message(errno);
     return false;
   }
-  std::string failed;
-  for (std::size_t done = 0; done < bytes.size() && failed.empty();) {
+  // The reason is kept as errno (or a text of our own) and made a string only once the file is
+  // closed and, cut short, removed: short of memory, that string is what may fail to be made.
+  int failed = 0;
+  const char* failed_text = nullptr;
+  for (std::size_t done = 0; done < bytes.size() && !failed && !failed_text;) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n > 0)
       done += static_cast<std::size_t>(n);
     else if (n == 0)
-      failed = "nothing more could be written";  // no errno to give, and a retry would spin
+      failed_text = "nothing more could be written";  // no errno to give, and a retry would spin
     else if (errno != EINTR)
-      failed = std::generic_category().message(errno);
+      failed = errno;
   }
   struct stat st {};
   const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
   // No retry on failure: Linux has let the descriptor go whatever close says.
-  if (::close(fd) != 0 && failed.empty()) failed = std::generic_category().message(errno);
-  if (failed.empty()) return true;
+  if (::close(fd) != 0 && !failed && !failed_text) failed = errno;
+  if (!failed && !failed_text) return true;
   // What was begun is removed, so that no file cut short passes for a whole snapshot later;
   // only a regular file, as the path may name a device (/dev/full) that is not ours to remove.
   if (regular) ::unlink(path.c_str());
-  error = failed;
+  error = failed_text ? std::string(failed_text) : std::generic_category().message(failed);
   return false;
 }
 

@@ -2,11 +2,15 @@
 // answers and seeds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <system_error>
+#include <vector>
 
 #include <unistd.h>
 
@@ -246,6 +250,66 @@ TEST_F(HeadlessSnapshots, OneThatCannotBeWrittenIsNamedAndCountedAndTheRunGoesOn
                         "\": " + std::generic_category().message(EISDIR) + "\n");
   EXPECT_TRUE(std::filesystem::exists(dir / "shots" / "frame-000001.png"));
   EXPECT_TRUE(std::filesystem::exists(dir / "shots" / "frame-000003.png"));
+}
+
+// The same noise at every frame, the most the encoder allocates for its size.
+std::vector<colour32> noise_pixels() {
+  std::vector<colour32> px(96 * 48);
+  std::uint32_t noise = 1;
+  for (colour32& p : px) p = noise = noise * 1664525u + 1013904223u;
+  return px;
+}
+
+[[noreturn]] void present_noise() {
+  screen_set(image_new(96, 48, 32));
+  const std::vector<colour32> px = noise_pixels();
+  while (true) {
+    std::copy(px.begin(), px.end(), image_pixels(0));
+    screen_display();
+  }
+}
+
+// The encoder refused memory at its first allocation, halfway and at its last (the file's
+// bytes): every snapshot is named, none is left behind, and the run ends as asked.
+TEST_F(HeadlessSnapshots, OneWithNoMemoryToEncodeItIsNamedAndCountedAndTheRunGoesOn) {
+  const std::vector<colour32> px = noise_pixels();
+  // The fewest allocations it needs, halved down to: more never fail, fewer always do.
+  std::int64_t refused = 0, needed = 1;
+  while (headless::encode_png(px.data(), 96, 48, needed).empty()) refused = needed, needed *= 2;
+  while (needed - refused > 1) {
+    const std::int64_t mid = (refused + needed) / 2;
+    (headless::encode_png(px.data(), 96, 48, mid).empty() ? refused : needed) = mid;
+  }
+  ASSERT_GT(needed, 100);
+  for (std::int64_t allowed : {std::int64_t{0}, needed / 2, needed - 1}) {
+    SCOPED_TRACE("allocations granted: " + std::to_string(allowed) + " of " + std::to_string(needed));
+    std::filesystem::remove_all(dir);
+    options opts;
+    opts.frames = 3;
+    opts.out = (dir / "shots").string();
+    opts.snaps = {{1, 2}};
+    opts.png_allocations = allowed;
+    ::testing::internal::CaptureStderr();
+    auto run = run_traced(opts, present_noise);
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(run.result.snapshots_failed, 2);
+    EXPECT_EQ(run.result.why, end_reason::frames);
+    EXPECT_EQ(run.lines, std::vector<std::string>{"3 end frames"});
+    std::string expected;
+    for (const char* name : {"frame-000001.png", "frame-000002.png"})
+      expected += "grimwatch-headless: could not write \"" + (dir / "shots" / name).string() +
+                  "\": no memory to encode it\n";
+    EXPECT_EQ(errors, expected);
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "shots"));
+  }
+  // Granted what it needs, it writes them.
+  options opts;
+  opts.frames = 2;
+  opts.out = (dir / "shots").string();
+  opts.snaps = {{1, 2}};
+  opts.png_allocations = needed;
+  EXPECT_EQ(run_traced(opts, present_noise).result.snapshots_failed, 0);
+  EXPECT_TRUE(std::filesystem::exists(dir / "shots" / "frame-000002.png"));
 }
 
 }  // namespace
