@@ -201,7 +201,7 @@ class headless_backend final : public platform_backend {
 
   bool error_box(const error_report&) override { return opts_.answer_yes; }
   double seed_for(double) override { return opts_.seed; }
-  const char* message_name() override { return "grimwatch-headless"; }
+  const char* message_name() override { return harness_name; }
 
   // Written without allocating: the error line of error 7 must reach the trace.
   void trace(std::string_view event) override {
@@ -215,7 +215,7 @@ class headless_backend final : public platform_backend {
         line.append(event);
         opts_.trace_sink(line);
       } catch (const std::bad_alloc&) {
-        std::fprintf(stderr, "grimwatch-headless: no memory for the trace line \"%.*s%.*s\"\n",
+        std::fprintf(stderr, "%s: no memory for the trace line \"%.*s%.*s\"\n", harness_name,
                      static_cast<int>(head.size()), head.data(), static_cast<int>(event.size()), event.data());
       }
     } else {
@@ -275,7 +275,7 @@ class headless_backend final : public platform_backend {
 
   void report_unwritten(const char* separator, const char* name, const char* why) {
     ++snapshots_failed_;
-    std::fprintf(stderr, "grimwatch-headless: could not write \"%s%s%s\": %s\n", opts_.out.c_str(), separator, name,
+    std::fprintf(stderr, "%s: could not write \"%s%s%s\": %s\n", harness_name, opts_.out.c_str(), separator, name,
                  why);
   }
 
@@ -383,12 +383,12 @@ int harness_entry(int argc, char** argv, void (*program)()) {
   std::string error;
   std::vector<std::string> args(argv + 1, argv + argc);
   if (!parse_options(args, opts, error)) {
-    std::fprintf(stderr, "grimwatch-headless: %s\n%s", error.c_str(), usage().c_str());
+    std::fprintf(stderr, "%s: %s\n%s", harness_name, error.c_str(), usage().c_str());
     return 2;
   }
   // Checked where --out is named or snapshots are asked for; otherwise nothing is written.
   if ((!opts.snaps.empty() || opts.out != options{}.out) && !out_folder_usable(opts.out, error)) {
-    std::fprintf(stderr, "grimwatch-headless: %s\n", error.c_str());
+    std::fprintf(stderr, "%s: %s\n", harness_name, error.c_str());
     return 2;
   }
   std::error_code ec;
@@ -396,7 +396,7 @@ int harness_entry(int argc, char** argv, void (*program)()) {
   opts.out = std::filesystem::absolute(opts.out, ec).string();
   if (opts.assets.empty()) opts.assets = std::filesystem::path(executable_path()).parent_path().string();
   if (!opts.assets.empty() && chdir(opts.assets.c_str()) != 0) {
-    std::fprintf(stderr, "grimwatch-headless: cannot use \"%s\" as the assets folder\n%s",
+    std::fprintf(stderr, "%s: cannot use \"%s\" as the assets folder\n%s", harness_name,
                  opts.assets.c_str(), usage().c_str());
     return 2;
   }
@@ -409,7 +409,7 @@ int harness_entry(int argc, char** argv, void (*program)()) {
 
 // The game ended before it began: one line, and the status of every other end.
 int out_of_memory_at_start() {
-  std::fputs("grimwatch-headless: out of memory\n", stderr);
+  std::fprintf(stderr, "%s: out of memory\n", harness_name);
   return 0;
 }
 

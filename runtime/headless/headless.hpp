@@ -14,6 +14,9 @@
 
 namespace headless {
 
+// The harness's name in its messages, whatever it was started as.
+inline constexpr const char* harness_name = "grimwatch-headless";
+
 struct frame_range {
   std::int64_t first = 0, last = 0;
 };
