@@ -1,6 +1,7 @@
 # Shared by the desktop probe tests, sourced once `probe` (the probe's path) and `screen`
 # (Xvfb's WIDTHxHEIGHT) are set: the script runs again inside Xvfb, gets a scratch folder
 # $work, and the probe started as $pid, writing $work/out and $work/err, is ended with it.
+# A script that starts X servers of its own (own_xvfb.bash) sets own_x=1 instead of screen.
 # Also the backend probe's start, its end, and top-level windows found by title.
 # Every program runs with default signal dispositions, whatever this script inherited (nohup's
 # ignored SIGHUP, say) and although bash starts background jobs with SIGINT and SIGQUIT
@@ -8,6 +9,7 @@
 [ -x "$probe" ] || { echo "no $probe"; exit 1; }
 
 if [ -z "${GRIMWATCH_UNDER_XVFB:-}" ]; then
+  [ -n "${own_x:-}" ] && exec env --default-signal GRIMWATCH_UNDER_XVFB=1 bash "$0" "$@"
   exec env --default-signal GRIMWATCH_UNDER_XVFB=1 xvfb-run -a -s "-screen 0 ${screen}x24" bash "$0" "$@"
 fi
 
@@ -15,6 +17,7 @@ work=$(mktemp -d)
 pid=
 cleanup() {
   if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid" 2>/dev/null || true; fi
+  if declare -F stop_x >/dev/null; then stop_x; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
