@@ -185,7 +185,8 @@ run_workers() {  # items
     local mine=()
     for ((i = n; i < ${#items[@]}; i += 4)); do mine+=("${items[i]}"); done
     # Its own errors apart: bash tells of every game it killed.
-    [ "${#mine[@]}" -gt 0 ] && worker "$n" "${mine[@]}" > "$top/$n.lines" 2> "$top/$n.errors" &
+    # (Started alone: bash runs no exit trap in a list started in the background.)
+    if [ "${#mine[@]}" -gt 0 ]; then worker "$n" "${mine[@]}" > "$top/$n.lines" 2> "$top/$n.errors" & fi
   done
   wait
   for n in 0 1 2 3; do

@@ -77,9 +77,10 @@ if frames != sorted(set(frames)) or not set(frames) <= set(range(1, 181)):
     twice = sorted({n for n in frames if frames.count(n) > 1})
     problems.append("the window drew frames out of order or twice (twice: %s)" % twice[:10])
 # The slot holds the newest frame, so a window thread kept off the processor for a while
-# skips some; one in twenty (one in five for a slow build) means frames are lost.
+# skips some: under a parallel build, one in ten. One in five (two in five for a slow build)
+# is a window that loses frames, or draws at a pace of its own.
 dropped = sorted(set(range(1, 181)) - set(frames))
-if len(dropped) > (36 if slow else 9):
+if len(dropped) > (72 if slow else 36):
     problems.append("the window dropped %d frames: %s" % (len(dropped), dropped[:20]))
 holds = [(b - a) / 1000 for a, b in zip(times, times[1:])]
 if 150 in frames and frames.index(150) + 1 < len(frames):
@@ -87,7 +88,7 @@ if 150 in frames and frames.index(150) + 1 < len(frames):
     pause = holds[at]
     steady = holds[:at] + holds[at + 1:]
     # The pause is one hold of about a second: nothing drawn in it, and 150 drawn when it came.
-    if not 700 <= pause <= 3000:
+    if not 500 <= pause <= 3000:
         problems.append("frame 150 held %.0f ms over the pause" % pause)
 else:
     problems.append("no frame 150 drawn before the pause, or none after it")

@@ -67,9 +67,11 @@ expect_status() {
   [ "$status" = "$want" ] || { echo "FAIL ($what): exit status $status, not $want"; exit 1; }
 }
 
-# The yellow enciphered line (game rows 256 to 272 of 480, on 720 screen rows) shows.
+# The yellow enciphered line (game rows 256 to 272 of 480, on 720 screen rows) shows within
+# 30 s.
 wait_plays() {
-  for _ in $(seq 100); do
+  local until=$((SECONDS + 30))
+  while [ "$SECONDS" -lt "$until" ]; do
     kill -0 "$game_pid" 2>/dev/null || { echo "FAIL ($what): the game ended before it played"; exit 1; }
     xwd -root -silent 2>/dev/null | python3 "$tools" shows 255 255 0 385 407 && return 0
     sleep 0.2
