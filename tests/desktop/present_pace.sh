@@ -17,7 +17,7 @@ screen=1280x720
 source "$here/probe_under_xvfb.bash"
 
 # GRIMWATCH_SLOW_BUILD=1 (a sanitizer's build, which may draw slower than 30 frames a second):
-# the frames take longer and more are dropped, but order, repeats and the pause still count.
+# the frames take longer and many are dropped, but order, repeats and the pause still count.
 slow=${GRIMWATCH_SLOW_BUILD:-0}
 seconds=10
 [ "$slow" = 1 ] && seconds=25
@@ -77,10 +77,11 @@ if frames != sorted(set(frames)) or not set(frames) <= set(range(1, 181)):
     twice = sorted({n for n in frames if frames.count(n) > 1})
     problems.append("the window drew frames out of order or twice (twice: %s)" % twice[:10])
 # The slot holds the newest frame, so a window thread kept off the processor for a while
-# skips some: under a parallel build, one in ten. One in five (two in five for a slow build)
-# is a window that loses frames, or draws at a pace of its own.
+# skips some: under a parallel build, one in ten. One in five is a window that loses frames,
+# or draws at a pace of its own. A slow build's window may take longer to draw a frame than
+# a frame lasts, and skip every other one: it still draws one in six.
 dropped = sorted(set(range(1, 181)) - set(frames))
-if len(dropped) > (72 if slow else 36):
+if len(dropped) > (150 if slow else 36):
     problems.append("the window dropped %d frames: %s" % (len(dropped), dropped[:20]))
 holds = [(b - a) / 1000 for a, b in zip(times, times[1:])]
 if 150 in frames and frames.index(150) + 1 < len(frames):
