@@ -23,7 +23,7 @@ if [ "${1:-}" = "--thread" ]; then
   TSAN_OPTIONS="$TSAN_OPTIONS report_signal_unsafe=0" "$build/tests/runtime_tests"
   "$build/tests/headless_backend_tests"
   "$build/tests/backdrops_tests"
-  for script in game_smoke present_pace window_gone error_end; do
+  for script in game_smoke present_pace window_gone error_end x_lost_before_frame standard_streams; do
     GRIMWATCH_SLOW_BUILD=1 bash "tests/desktop/$script.sh" "$build/bin"
   done
   if [ -n "$(ls -A "$reports")" ]; then

@@ -158,12 +158,12 @@ expect_end "destroying the window"
 
 # ---- no display at all
 status=0
-env -u DISPLAY "$probe" > "$work/out" 2> "$work/err" || status=$?
+env --default-signal -u DISPLAY "$probe" > "$work/out" 2> "$work/err" || status=$?
 [ $status = 1 ] || fail "without a display the exit status is $status, not 1"
 grep -qi "display" "$work/err" || fail "without a display there is no clear message"
 
 status=0
-DISPLAY=:4242 "$probe" > "$work/out" 2> "$work/err" || status=$?
+DISPLAY=:4242 env --default-signal "$probe" > "$work/out" 2> "$work/err" || status=$?
 [ $status = 1 ] || fail "with an unreachable display the exit status is $status, not 1"
 grep -qi "display" "$work/err" || fail "with an unreachable display there is no clear message"
 

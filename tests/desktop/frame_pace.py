@@ -12,7 +12,8 @@ the next shown frame. With --pid, the process's share of one core over the same 
 WINDOW is an X window id. --start-after waits (up to 150 s) for N shown frames within
 one second before measuring, for a picture that only starts changing later (scene 2's fade).
 --rows are heights as fractions of the window. --counter reads the probe's frame number from
-the red and green of the window's centre pixel and lists the shown numbers and every hold time.
+the red and green of the window's centre pixel and lists the shown numbers, every hold time,
+and the times (ms from the start) of the shown frames and of the draws that changed nothing.
 --ready creates FILE once the window is watched, for a caller that must not change the picture
 before then.
 """
@@ -167,7 +168,7 @@ def main():
     start = time.monotonic()
     cpu_start = cpu_seconds(args.pid) if args.pid else 0.0
     end = start + args.seconds
-    draws, shown, numbers = 0, [], []
+    draws, shown, numbers, unchanged = 0, [], [], []
     while True:
         t = next_draw(end)
         if t is None:
@@ -178,6 +179,8 @@ def main():
             shown.append(t)
             if args.counter:
                 numbers.append(counter())
+        else:
+            unchanged.append(t)
         last = now
     span = time.monotonic() - start
     cpu = (cpu_seconds(args.pid) - cpu_start) / span if args.pid else None
@@ -197,6 +200,8 @@ def main():
     if args.counter:
         report["numbers"] = numbers
         report["holds_ms"] = [round(x, 1) for x in holds]
+        report["shown_ms"] = [round((t - start) * 1000, 1) for t in shown]
+        report["unchanged_ms"] = [round((t - start) * 1000, 1) for t in unchanged]
     if args.json:
         print(json.dumps(report))
     else:

@@ -7,7 +7,7 @@ set -euo pipefail
 
 source "$(dirname "$0")/game_under_xvfb.bash"
 
-"$bin/grimwatch" -display :64 -geometry 10x10 -iconic >"$work/out.txt" 2>&1 &
+env --default-signal "$bin/grimwatch" -display :64 -geometry 10x10 -iconic >"$work/out.txt" 2>&1 &
 game_pid=$!
 
 window=$(timeout 20 xdotool search --sync --name 'Halloween Grimwatch: Murkletterix Puzzle' | head -1) ||

@@ -8,7 +8,7 @@ set -euo pipefail
 
 source "$(dirname "$0")/game_under_xvfb.bash"
 
-env -u LP_NUM_THREADS "$bin/grimwatch" >"$work/out.txt" 2>&1 &
+env --default-signal -u LP_NUM_THREADS "$bin/grimwatch" >"$work/out.txt" 2>&1 &
 game_pid=$!
 
 # Counts the screen pixels of one colour inside a box given in game pixels (960 x 480),
@@ -81,7 +81,7 @@ echo "threads while playing: $(grep '^Threads:' /proc/"$game_pid"/status | awk '
 end_with_escape
 
 # A player's own setting is kept.
-LP_NUM_THREADS=2 "$bin/grimwatch" >"$work/out.txt" 2>&1 &
+LP_NUM_THREADS=2 env --default-signal "$bin/grimwatch" >"$work/out.txt" 2>&1 &
 game_pid=$!
 wait_for board_again 255 255 0 0 256 960 272
 [ "$(renderer_threads)" = 2 ] || { echo "with LP_NUM_THREADS=2 the renderer has $(renderer_threads) workers"; exit 1; }

@@ -1,9 +1,12 @@
 # Shared by the desktop game's tests, sourced with the script's own arguments ($1: the folder
 # of the executables): the script runs again inside Xvfb, gets a scratch folder $work, and the
-# game started as $game_pid is ended with the script.
+# game started as $game_pid is ended with the script. The inner part runs with default signal
+# dispositions, whatever the script inherited (nohup's ignored SIGHUP, say); bash still starts
+# background jobs with SIGINT and SIGQUIT ignored, so the scripts start the game through
+# `env --default-signal`.
 bin="${1:?usage: $(basename "$0") BIN_DIR}"
 if [ "${2:-}" != "--inside" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x720x24" bash "$0" "$bin" --inside
+  exec env --default-signal xvfb-run -a -s "-screen 0 1280x720x24" bash "$0" "$bin" --inside
 fi
 
 work="$(mktemp -d)"

@@ -3,7 +3,9 @@
 # a sanitizer report: closed by the window manager, destroyed under it, its client killed by
 # the server, or the X server itself gone; during start-up, during play and during the
 # five-second pause after a win. Each run has an X server (Xvfb) of its own, so the server
-# can be killed.
+# can be killed. A start whose connection to the server fails before its first frame is a
+# failed one: killing the client or the server during start-up may end it with status 1 and a
+# line of ours, when it had shown nothing yet.
 # Usage: window_gone.sh BIN_DIR [ROUNDS]   (ROUNDS, default 1: how often every case runs)
 set -euo pipefail
 
@@ -15,36 +17,26 @@ tools=$(dirname "$0")/x_tools.py
 title="Halloween Grimwatch: Murkletterix Puzzle"
 
 work=$(mktemp -d)
-xvfb_pid= game_pid=
+game_pid=
 stop_all() {
   if [ -n "$game_pid" ]; then kill -9 "$game_pid" 2>/dev/null || true; wait "$game_pid" 2>/dev/null || true; fi
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
-  game_pid= xvfb_pid=
+  game_pid=
+  stop_x
 }
 trap 'stop_all; rm -rf "$work"' EXIT
 
 fail() {
   echo "FAIL: $*"
   echo "--- game output"; cat "$work/out" 2>/dev/null || true
+  echo "--- game errors"; cat "$work/err" 2>/dev/null || true
   stop_all
   exit 1
 }
-
-start_x() {
-  rm -f "$work/display"
-  Xvfb -screen 0 1024x768x24 -nolisten tcp -displayfd 3 3>"$work/display" 2>/dev/null &
-  xvfb_pid=$!
-  for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.05
-  done
-  [ -s "$work/display" ] || fail "Xvfb did not start"
-  export DISPLAY=":$(head -1 "$work/display")"
-}
+source "$(dirname "$0")/own_xvfb.bash"
 
 # Starts the game and waits for its window, titled by the program thread.
 start_game() {
-  "$game" >"$work/out" 2>&1 &
+  env --default-signal "$game" >"$work/out" 2>"$work/err" &
   game_pid=$!
   wid=$(timeout 20 xdotool search --sync --name "$title" 2>/dev/null | head -1) || fail "no game window"
   [ -n "$wid" ] || fail "no game window"
@@ -81,7 +73,8 @@ go_away() {
 }
 
 # The game must be gone within two seconds, well inside the pause, with status 0 and nothing
-# from the sanitizers.
+# from the sanitizers; with "start-up" as $2, status 1 and a line of ours (other than the
+# sound's) also do.
 expect_clean_end() {
   local what=$1 status=0
   for _ in $(seq 40); do
@@ -91,8 +84,13 @@ expect_clean_end() {
   kill -0 "$game_pid" 2>/dev/null && fail "$what: still running 2 s later"
   wait "$game_pid" || status=$?
   game_pid=
-  [ "$status" = 0 ] || fail "$what: exit status $status"
-  if grep -qE "AddressSanitizer|LeakSanitizer|ThreadSanitizer|runtime error:|Segmentation|terminate called" "$work/out"; then
+  if [ "$status" = 1 ] && [ "${2:-}" = start-up ]; then
+    grep -v "^grimwatch: no sound device; sound is silent$" "$work/err" | grep -q "^grimwatch: " ||
+      fail "$what: status 1 without a line of ours"
+  elif [ "$status" != 0 ]; then
+    fail "$what: exit status $status"
+  fi
+  if grep -qE "AddressSanitizer|LeakSanitizer|ThreadSanitizer|runtime error:|Segmentation|terminate called" "$work/out" "$work/err"; then
     fail "$what: a sanitizer or crash report"
   fi
 }
@@ -108,10 +106,12 @@ for round in $(seq "$rounds"); do
         pause) playing; paused ;;
       esac
       go_away "$how"
-      expect_clean_end "$how during $when (round $round)"
+      failed_start=
+      [ "$when" = start-up ] && [[ $how == kill-* ]] && failed_start=start-up
+      expect_clean_end "$how during $when (round $round)" $failed_start
       stop_all
       cases=$((cases + 1))
     done
   done
 done
-echo "window gone: $cases runs ended at once with status 0"
+echo "window gone: $cases runs ended at once, as they should"
