@@ -14,7 +14,7 @@ source "$(dirname "$0")/game_under_xvfb.bash"
 # its limit of descriptors, counted from the standard three alone; $kb, when set, its limit
 # of address space.
 start_game() {
-  env "$@" bash -c '
+  env --default-signal "$@" bash -c '
     if [ -n "$2" ]; then
       for fd in 3 4 5 6 7 8 9; do eval "exec $fd>&-"; done
       ulimit -n "$2"
