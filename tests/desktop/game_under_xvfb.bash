@@ -6,7 +6,7 @@
 # `env --default-signal`.
 bin="${1:?usage: $(basename "$0") BIN_DIR}"
 if [ "${2:-}" != "--inside" ]; then
-  exec env --default-signal xvfb-run -a -s "-screen 0 1280x720x24" bash "$0" "$bin" --inside
+  exec env --default-signal xvfb-run -a -s "-screen 0 1280x720x24 -noreset" bash "$0" "$bin" --inside
 fi
 
 work="$(mktemp -d)"

@@ -154,8 +154,16 @@ worker() {  # number, then "kB[:close]" items
   mkdir -p "$work"
   trap stop_x EXIT
   start_x
-  local item
-  for item in "$@"; do try_level "${item%:*}" "$([[ $item == *:close ]] && echo close)"; done
+  local item line
+  for item in "$@"; do
+    line=$(try_level "${item%:*}" "$([[ $item == *:close ]] && echo close)")
+    # The server refusing a connection is no outcome of the limit's: that start is made again.
+    if [[ $line == *"failed to open display"* ]]; then
+      echo "note: the X server refused the game at ${item%:*} kB; started again"
+      line=$(try_level "${item%:*}" "$([[ $item == *:close ]] && echo close)")
+    fi
+    echo "$line"
+  done
   echo "worker done"
 }
 

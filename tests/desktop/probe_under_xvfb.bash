@@ -10,7 +10,7 @@
 
 if [ -z "${GRIMWATCH_UNDER_XVFB:-}" ]; then
   [ -n "${own_x:-}" ] && exec env --default-signal GRIMWATCH_UNDER_XVFB=1 bash "$0" "$@"
-  exec env --default-signal GRIMWATCH_UNDER_XVFB=1 xvfb-run -a -s "-screen 0 ${screen}x24" bash "$0" "$@"
+  exec env --default-signal GRIMWATCH_UNDER_XVFB=1 xvfb-run -a -s "-screen 0 ${screen}x24 -noreset" bash "$0" "$@"
 fi
 
 work=$(mktemp -d)
