@@ -20,6 +20,17 @@ for when in before after; do
     if [ "$when" = after ]; then
       xdotool type g
       wait_line go || fail "the first key did not arrive"
+      # "go" comes before the first present: the first frame counts once the window shows it
+      # (its blue), which a loaded machine or a sanitizer's build may take a while to do.
+      shown=0
+      for _ in $(seq 200); do
+        if xwd -root -silent 2>/dev/null | python3 "$(dirname "$0")/x_tools.py" shows 32 64 192 0 768; then
+          shown=1
+          break
+        fi
+        sleep 0.05
+      done
+      [ $shown = 1 ] || fail "the first presented frame never showed"
     fi
     case $how in
       kill-client) xdotool windowkill "$wid" ;;
